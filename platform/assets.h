@@ -1,0 +1,76 @@
+// Assets made by the game's own code: pictures, materials, meshes and sound clips.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace engine {
+
+// An RGBA picture, 8 bits a channel, rows from the top.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// A picture drawn on first use, so a headless run never pays for its pixels.
+class SpriteAsset {
+ public:
+  SpriteAsset(std::string name, std::function<Image()> draw)
+      : name_(std::move(name)), draw_(std::move(draw)) {}
+  const std::string& name() const { return name_; }
+  const Image& image() const;
+  // Width over height of the picture; 1 until it is drawn.
+  float aspect() const;
+
+ private:
+  std::string name_;
+  std::function<Image()> draw_;
+  mutable std::once_flag once_;
+  mutable Image image_;
+};
+using Sprite = std::shared_ptr<const SpriteAsset>;
+
+struct MaterialAsset {
+  std::string name;
+  bool fog = true;      // takes the scene fog
+  bool unlit = false;   // ignores the light
+  bool additive = false;
+};
+using Material = std::shared_ptr<const MaterialAsset>;
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Color color;
+  Vec2 uv;
+};
+struct Mesh {
+  std::string name;
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangles
+};
+using MeshRef = std::shared_ptr<const Mesh>;
+
+// PCM sound, mono or stereo, 16-bit.
+struct AudioClip {
+  std::string name;
+  int sampleRate = 44100;
+  int channels = 1;
+  std::vector<std::int16_t> samples;
+  float length() const {
+    return samples.empty() ? 0.0f
+                           : static_cast<float>(samples.size()) / static_cast<float>(channels) /
+                                 static_cast<float>(sampleRate);
+  }
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+// Scene objects, their transforms and components.
+//
+// The scene owns every GameObject; components belong to their object. Removal is deferred to
+// the end of the frame; after it, every Ref to the object or its components reads as null.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+class GameObject;
+class Scene;
+class Collider;
+
+// Layers by number; the names the game uses. "Opponent" is 9, so its mask is 1 << 9 = 512.
+int NameToLayer(std::string_view name);
+inline int LayerBit(int layer) { return layer >= 0 ? 1 << layer : 0; }
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+
+  GameObject& gameObject() const { return owner_; }
+
+  // Local placement relative to the parent (world units, degrees for Euler angles).
+  Vec3 localPosition{0, 0, 0};
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 localEulerAngles() const { return EulerFromQuat(localRotation); }
+  void setLocalEulerAngles(Vec3 e) { localRotation = QuatFromEuler(e); }
+
+  // World placement, computed through the parents.
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  Quat rotation() const;
+  void setRotation(Quat world);
+  Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  void setEulerAngles(Vec3 e) { setRotation(QuatFromEuler(e)); }
+  Vec3 lossyScale() const;
+  Vec3 forward() const { return Forward(rotation()); }
+  Vec3 right() const { return Right(rotation()); }
+  Vec3 up() const { return Up(rotation()); }
+  // Turns the object so that its forward axis points at `worldPoint`.
+  void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
+  Mat4 localToWorld() const;
+  Vec3 TransformPoint(Vec3 local) const;
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world placement is kept, else the local one.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform& GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* Find(std::string_view childName) const;  // direct child by name
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Scene& scene() const { return scene_; }
+  Engine& engine() const;
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Hiding runs OnDisable and ends the routines of every component below; showing runs OnEnable.
+  void SetActive(bool active);
+
+  // Survives scene reloads (applies to the root of its hierarchy).
+  void DontDestroyOnLoad();
+  bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+  // Removal at the end of this frame, or after `delaySeconds` of game time.
+  void Destroy(float delaySeconds = 0);
+  bool destroyRequested() const { return destroyRequested_; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // This object first, then its children depth-first; inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+      if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_.children())
+      child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  const LifeToken& life() const { return life_; }
+  Ref<GameObject> ref() { return Ref<GameObject>(this, life_); }
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> c);
+  void RefreshActiveInHierarchy(bool parentActive);
+
+  Scene& scene_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  LifeToken life_ = std::make_shared<Life>();
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool dontDestroyOnLoad_ = false;
+  bool destroyRequested_ = false;
+};
+
+// Base of every behaviour. Hooks run on the main thread in the frame order of engine.h.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  Engine& engine() const { return owner_->engine(); }
+  const LifeToken& life() const { return owner_->life(); }
+
+  template <class T>
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+  }
+
+  // A handle to this component.
+  template <class T>
+  static Ref<T> RefOf(T* c) {
+    return c ? Ref<T>(c, c->life()) : Ref<T>();
+  }
+
+  // Starts a routine owned by this component: it runs at once up to its first wait.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopAllCoroutines();
+
+  // Hooks. Awake: once, when the object first becomes active after creation. Start: once,
+  // before its first Update. FixedUpdate: every physics step. OnTriggerEnter: a trigger pair
+  // began to overlap. OnEnable/OnDisable: shown/hidden. OnDestroy: the removal takes effect.
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;
+};
+
+// The rule every single-instance manager follows: register when no live instance exists,
+// otherwise remove the own object. A removed instance reads as null, so counts as none.
+template <class T>
+bool RegisterSingleInstance(T& self, Ref<T>& instance) {
+  if (instance) {
+    self.gameObject().Destroy();
+    return false;
+  }
+  instance = Component::RefOf(&self);
+  return true;
+}
+
+}  // namespace engine
