@@ -50,8 +50,8 @@ Quat Transform::rotation() const {
 }
 
 void Transform::setRotation(Quat world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world)
-                          : glm::normalize(world);
+  localRotation =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -71,9 +71,7 @@ Mat4 Transform::localToWorld() const {
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return Vec3(localToWorld() * Vec4(local, 1));
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;

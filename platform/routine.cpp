@@ -78,7 +78,7 @@ void Scheduler::Suspend(RoutineState& s) {
   s.frame = time_.frameCount;
   switch (s.wait) {
     case WaitKind::GameSeconds:
-      s.until = time_.time + s.seconds;
+      s.until = (s.resumedFromSecondsAt == time_.frameCount ? s.lastUntil : time_.time) + s.seconds;
       break;
     case WaitKind::RealSeconds:
       s.until = time_.unscaledTime + s.seconds;
@@ -107,6 +107,10 @@ void Scheduler::Suspend(RoutineState& s) {
 
 void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   if (s->cancelled || s->finished) return;
+  if (s->wait == WaitKind::GameSeconds) {
+    s->lastUntil = s->until;
+    s->resumedFromSecondsAt = time_.frameCount;
+  }
   s->wait = WaitKind::None;
   s->tween.reset();
   s->running = true;

@@ -65,6 +65,10 @@ struct RoutineState {
   float seconds = 0;        // length of a seconds wait
   double until = 0;         // game or real time at which a seconds wait ends
   std::uint64_t frame = 0;  // frame in which the wait began
+  // A seconds wait that follows another in the same frame starts where the last one ended,
+  // so loops of waits lose no fraction of a frame.
+  double lastUntil = 0;
+  std::uint64_t resumedFromSecondsAt = ~0ull;
   std::shared_ptr<TweenState> tween;
   bool running = false;
   bool cancelled = false;
@@ -146,7 +150,8 @@ class Scheduler {
  private:
   void Resume(const std::shared_ptr<RoutineState>& s);
   void Finish(RoutineState& s);
-  void ResumeList(std::vector<std::shared_ptr<RoutineState>>& list, bool (Scheduler::*ready)(const RoutineState&) const);
+  void ResumeList(std::vector<std::shared_ptr<RoutineState>>& list,
+                  bool (Scheduler::*ready)(const RoutineState&) const);
   bool TimedReady(const RoutineState& s) const;
   bool TweenReady(const RoutineState& s) const;
   bool EndOfFrameReady(const RoutineState& s) const;

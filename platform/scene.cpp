@@ -19,8 +19,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   return obj;
 }
 
-GameObject& Scene::Instantiate(const Template& t, Vec3 position, Quat rotation,
-                               Transform* parent) {
+GameObject& Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
   BeginBuild();
   GameObject& root = CreateObject(t.name, parent);
   if (t.build) t.build(root);
@@ -63,7 +62,8 @@ void Scene::Wake(Component& c) {
     c.awoken_ = true;
     c.Awake();
   }
-  if (!c.enabledCalled_ && c.gameObject().activeInHierarchy() && !c.gameObject().destroyRequested()) {
+  if (!c.enabledCalled_ && c.gameObject().activeInHierarchy() &&
+      !c.gameObject().destroyRequested()) {
     c.enabledCalled_ = true;
     c.OnEnable();
   }
@@ -177,8 +177,7 @@ void Scene::RemoveNow(GameObject& root) {
   }
   if (Transform* p = root.transform_.parent_) {
     auto& siblings = p->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
-                   siblings.end());
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
     root.transform_.parent_ = nullptr;
   }
   needsCompact_ = true;
@@ -215,11 +214,10 @@ void Scene::CompactLists() {
   pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                     [](Component* c) { return !c->gameObject().life()->alive; }),
                      pendingWake_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) {
-                                  return !o->life()->alive;
-                                }),
-                 objects_.end());
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(),
+                     [](const std::unique_ptr<GameObject>& o) { return !o->life()->alive; }),
+      objects_.end());
 }
 
 void Scene::ClearForLoad() {

@@ -60,7 +60,7 @@ std::vector<Touch> TouchTracker::NextFrame() {
       continue;  // gone after this frame
     }
     t.phase = (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved
-                                                                   : TouchPhase::Stationary;
+                                                                 : TouchPhase::Stationary;
     f.reported = f.position;
     out.push_back(t);
     keep.push_back(f);
