@@ -1,6 +1,7 @@
 // Animation controllers: named states, each a procedural clip (a pose as a function of time).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,22 @@ struct AnimatorController {
 };
 using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 
+// The end of one play of a state, for a routine to wait on:
+//   AnimationEnd end = animator.EndOfCurrentState();
+//   while (!end.Reached()) co_await NextFrame{};
+// Reached once that play has been left (another state, or the same one played again), once it
+// has finished and holds its last pose, or once the animator is gone. A looping state only
+// ends by being left.
+struct AnimationEnd {
+  Ref<const Animator> animator;
+  std::uint64_t play = 0;
+  bool Reached() const;
+};
+
+// Exit hooks run once per play of a state: when another state is played over it, or when a
+// non-looping state reaches its end (then it moves to `next`, or holds its last pose and still
+// counts as that state; leaving a held state later runs no hooks again). A Play made by an
+// exit hook wins over the move that caused the exit.
 class Animator : public Component {
  public:
   AnimatorControllerRef controller;
@@ -57,6 +74,11 @@ class Animator : public Component {
   const std::string& CurrentStateName(int layer = 0) const;
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
   bool IsInState(const std::string& stateName) const { return CurrentStateName() == stateName; }
+  // Counts every state entered; a routine can compare it to notice a replay.
+  std::uint64_t playCount() const { return plays_; }
+  // A finished non-looping state without a next, holding its last pose.
+  bool holding() const { return held_; }
+  AnimationEnd EndOfCurrentState() const;
 
   // Frame step 6: advances by game time; a finished non-looping state moves to its next.
   void Advance(float dt);
@@ -65,11 +87,17 @@ class Animator : public Component {
   void OnDestroy() override;
 
  private:
+  void Switch(const AnimatorControllerRef& owner, const AnimationState& to);
   void Leave();
+  void RunExitHooks(const AnimationState& state);
+  void Enter(const AnimatorControllerRef& owner, const AnimationState& state);
   void ApplyPose();
+  AnimatorControllerRef playing_;  // keeps current_ valid if `controller` is swapped
   const AnimationState* current_ = nullptr;
   float time_ = 0;
   std::string currentName_;
+  std::uint64_t plays_ = 0;
+  bool held_ = false;
 };
 
 class AnimationSystem {
