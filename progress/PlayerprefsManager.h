@@ -1,0 +1,53 @@
+// The player's progress between runs: the only component that names the stored keys.
+// Every read and write goes to the preference store at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/Catalogues.h"
+#include "platform/object.h"
+
+namespace horde {
+
+class PlayerprefsManager : public engine::Component {
+ public:
+  static engine::Ref<PlayerprefsManager> Instance;
+
+  // "CurrentRound": rounds won, 0 to 60.
+  std::int32_t CurrentRound() const;
+  void CurrentRound(std::int32_t value);
+  // "PlayerGold".
+  std::int32_t PlayerGold() const;
+  void PlayerGold(std::int32_t value);
+  // "SelectedWeapon": the equipped weapon id.
+  std::int32_t SelectedWeapon() const;
+  void SelectedWeapon(std::int32_t value);
+  // "SelectedMask".
+  std::int32_t SelectedMask() const;
+  void SelectedMask(std::int32_t value);
+  // "GameWithoutRateUsPopup".
+  std::int32_t GameWithoutRateUsPopup() const;
+  void GameWithoutRateUsPopup(std::int32_t value);
+  // "GamesWithoutAds".
+  std::int32_t GamesWithoutAds() const;
+  void GamesWithoutAds(std::int32_t value);
+  // Flags: "IsMuted", "IsGameRated", "IsDontShorRateUsClicked".
+  bool IsMuted() const;
+  void IsMuted(bool value);
+  bool IsGameRated() const;
+  void IsGameRated(bool value);
+  bool IsDontShorRateUsClicked() const;
+  void IsDontShorRateUsClicked(bool value);
+
+  // Per weapon; weaponID is the weapon's index as decimal text.
+  std::int32_t GetExtraWeaponDamage(const std::string& weaponID) const;
+  // Adds the weapon's damageOnUpgrade, truncated toward zero, to its stored extra damage.
+  void IncreaseExtraWeaponDamage(const std::string& weaponID, const Weapon& weapon);
+  void PurhcaseWeapon(const std::string& weaponID);
+  bool IsWeaponPurchased(const std::string& weaponID) const;
+
+  void Awake() override;
+};
+
+}  // namespace horde
