@@ -155,6 +155,8 @@ class EventSystem {
   void Process();
 
  private:
+  Button* ButtonAt(Vec2 screenPos) const;  // the button the topmost element there belongs to
+  Ref<Button> Forget(int fingerId);        // drops the finger's press, returns its button
   Engine& engine_;
   struct Press {
     int fingerId;

@@ -1,0 +1,272 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/engine.h"
+
+namespace engine {
+namespace {
+
+// Where an element lies: its rectangle in canvas units before any scale, and the map that the
+// local scales from it up to the canvas make of canvas units (q = offset + scale * p).
+struct Placement {
+  Canvas* canvas = nullptr;
+  Rect rect;
+  Vec2 scale{1, 1};
+  Vec2 offset{0, 0};
+};
+
+Vec2 Corner(const Rect& r) { return {r.x, r.y}; }
+Vec2 Size(const Rect& r) { return {r.width, r.height}; }
+
+Rect AnchoredRect(const RectTransform& rt, const Rect& parent) {
+  const Vec2 anchorLow = Corner(parent) + rt.anchorMin * Size(parent);
+  const Vec2 anchorHigh = Corner(parent) + rt.anchorMax * Size(parent);
+  const Vec2 size = anchorHigh - anchorLow + rt.sizeDelta;
+  const Vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * rt.pivot + rt.anchoredPosition;
+  const Vec2 low = pivotPoint - size * rt.pivot;
+  return {low.x, low.y, size.x, size.y};
+}
+
+// The element's own scale about its pivot comes first, then whatever the parents do.
+Placement Scaled(Placement p, const Rect& rect, Vec2 pivot, const Transform& t) {
+  const Vec2 s{t.localScale.x, t.localScale.y};
+  const Vec2 pivotPoint = Corner(rect) + Size(rect) * pivot;
+  p.offset += p.scale * (pivotPoint - s * pivotPoint);
+  p.scale *= s;
+  p.rect = rect;
+  return p;
+}
+
+const Vec2 kCentre{0.5f, 0.5f};
+
+Placement CanvasPlacement(Canvas& c) {
+  const Vec2 size = c.sizeInUnits();
+  const auto* rt = c.GetComponent<RectTransform>();
+  Placement p;
+  p.canvas = &c;
+  return Scaled(p, Rect{0, 0, size.x, size.y}, rt ? rt->pivot : kCentre, c.transform());
+}
+
+Placement ChildPlacement(const Placement& parent, const GameObject& child) {
+  if (const auto* rt = child.GetComponent<RectTransform>())
+    return Scaled(parent, AnchoredRect(*rt, parent.rect), rt->pivot, child.transform());
+  return Scaled(parent, parent.rect, kCentre, child.transform());
+}
+
+// Laid out in the outermost canvas above it, or nowhere.
+std::optional<Placement> PlacementOf(const GameObject& obj) {
+  if (const Transform* parent = obj.transform().parent())
+    if (auto above = PlacementOf(parent->gameObject())) return ChildPlacement(*above, obj);
+  if (auto* c = obj.GetComponent<Canvas>()) return CanvasPlacement(*c);
+  return std::nullopt;
+}
+
+Rect OnScreen(const Placement& p) {
+  const float k = p.canvas->scaleFactor();
+  const Vec2 a = (p.offset + p.scale * Corner(p.rect)) * k;
+  const Vec2 b = (p.offset + p.scale * (Corner(p.rect) + Size(p.rect))) * k;
+  const Vec2 low = glm::min(a, b), high = glm::max(a, b);  // a negative scale mirrors
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+void FindCanvases(GameObject& obj, std::vector<Canvas*>& out) {
+  if (!obj.activeInHierarchy()) return;
+  if (auto* c = obj.GetComponent<Canvas>()) {
+    out.push_back(c);
+    return;  // a canvas below belongs to this one's tree
+  }
+  for (Transform* child : obj.transform().children()) FindCanvases(child->gameObject(), out);
+}
+
+template <class Visit>
+void WalkElement(GameObject& obj, const Placement& p, Visit& visit) {
+  visit(obj, p);
+  for (Transform* child : obj.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (c.activeInHierarchy()) WalkElement(c, ChildPlacement(p, c), visit);
+  }
+}
+
+// Visits every active object under a canvas, in draw order, with its placement.
+template <class Visit>
+void WalkCanvases(const Scene& scene, Visit visit) {
+  std::vector<Canvas*> canvases;
+  for (GameObject* root : scene.Roots()) FindCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (Canvas* c : canvases) WalkElement(c->gameObject(), CanvasPlacement(*c), visit);
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+  return static_cast<float>(std::max(0, engine().input().screenHeight())) / kReferenceHeight;
+}
+
+Vec2 Canvas::sizeInUnits() const {
+  const Input& in = engine().input();
+  if (in.screenHeight() <= 0) return {0, kReferenceHeight};
+  return {kReferenceHeight * static_cast<float>(in.screenWidth()) /
+              static_cast<float>(in.screenHeight()),
+          kReferenceHeight};
+}
+
+Rect RectTransform::rectInCanvas() const {
+  if (auto p = PlacementOf(gameObject())) return p->rect;
+  return AnchoredRect(*this, Rect{});
+}
+
+Rect RectTransform::screenRect() const {
+  auto p = PlacementOf(gameObject());
+  return p ? OnScreen(*p) : Rect{};
+}
+
+Canvas* RectTransform::canvas() const {
+  auto p = PlacementOf(gameObject());
+  return p ? p->canvas : nullptr;
+}
+
+void RectTransform::Stretch() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  sizeDelta = {0, 0};
+  anchoredPosition = {0, 0};
+}
+
+Rect Graphic::screenRect() const {
+  auto p = PlacementOf(gameObject());
+  return p ? OnScreen(*p) : Rect{};
+}
+
+Vec2 Graphic::pixelScale() const {
+  auto p = PlacementOf(gameObject());
+  return p ? glm::abs(p->scale) * p->canvas->scaleFactor() : Vec2{0, 0};
+}
+
+void UIImage::setFillAmount(float v) { fill_ = v > 0 ? std::min(v, 1.0f) : 0.0f; }  // NaN reads 0
+
+void Button::Click() {
+  if (!interactable) return;
+  // A listener may add listeners or remove this button (or the whole scene) under us.
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners)
+    if (listener) listener();
+}
+
+void GridLayoutGroup::Update() { Layout(); }
+
+void GridLayoutGroup::Layout() {
+  const int perRow = std::max(1, columns);
+  int index = 0;
+  for (Transform* child : transform().children()) {
+    GameObject& obj = child->gameObject();
+    // A tile removed this frame gives its cell up at once.
+    if (!obj.activeSelf() || obj.destroyRequested()) continue;
+    auto* rt = obj.GetComponent<RectTransform>();
+    if (!rt) continue;
+    const auto column = static_cast<float>(index % perRow);
+    const auto row = static_cast<float>(index / perRow);
+    ++index;
+    rt->anchorMin = rt->anchorMax = rt->pivot = Vec2{0, 1};
+    rt->sizeDelta = cellSize;
+    rt->anchoredPosition = {column * (cellSize.x + spacing.x),
+                            -(paddingTop + row * (cellSize.y + spacing.y))};
+  }
+}
+
+void EventSystem::CollectGraphics(std::vector<Graphic*>& out) const {
+  out.clear();
+  WalkCanvases(engine_.scene(), [&](GameObject& obj, const Placement&) {
+    for (auto& c : obj.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+  });
+}
+
+void EventSystem::RaycastAll(Vec2 screenPos, std::vector<RaycastResult>& results) const {
+  results.clear();
+  int depth = 0;
+  WalkCanvases(engine_.scene(), [&](GameObject& obj, const Placement& p) {
+    std::optional<Rect> rect;  // computed only for objects that can catch
+    auto hit = [&] {
+      if (!rect) rect = OnScreen(p);
+      return rect->Contains(screenPos);
+    };
+    bool hasGraphic = false;
+    for (auto& c : obj.components()) {
+      auto* g = dynamic_cast<Graphic*>(c.get());
+      if (!g) continue;
+      hasGraphic = true;
+      if (g->raycastTarget && hit()) results.push_back({obj.ref(), depth});
+      ++depth;
+    }
+    if (!hasGraphic && obj.GetComponent<Button>()) {
+      if (hit()) results.push_back({obj.ref(), depth});
+      ++depth;
+    }
+  });
+  std::reverse(results.begin(), results.end());
+}
+
+Button* EventSystem::ButtonAt(Vec2 screenPos) const {
+  std::vector<RaycastResult> hits;
+  RaycastAll(screenPos, hits);
+  if (hits.empty()) return nullptr;
+  for (GameObject* obj = hits.front().gameObject.get(); obj;) {
+    if (auto* b = obj->GetComponent<Button>()) return b;
+    Transform* parent = obj->transform().parent();
+    obj = parent ? &parent->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+Ref<Button> EventSystem::Forget(int fingerId) {
+  Ref<Button> button;
+  auto it = std::find_if(presses_.begin(), presses_.end(),
+                         [&](const Press& p) { return p.fingerId == fingerId; });
+  if (it != presses_.end()) {
+    button = it->button;
+    presses_.erase(it);
+  }
+  presses_.erase(
+      std::remove_if(presses_.begin(), presses_.end(), [](const Press& p) { return !p.button; }),
+      presses_.end());
+  if (button)
+    button->pressed = std::any_of(presses_.begin(), presses_.end(),
+                                  [&](const Press& p) { return p.button == button; });
+  return button;
+}
+
+void EventSystem::Process() {
+  // A listener may reload the scene; the touches of this frame stay as they were.
+  const std::vector<Touch> touches = engine_.input().touches();
+  for (const Touch& touch : touches) {
+    switch (touch.phase) {
+      case TouchPhase::Began: {
+        Forget(touch.fingerId);  // a lift the backend never reported
+        Button* b = ButtonAt(touch.position);
+        if (b && b->interactable) {
+          presses_.push_back({touch.fingerId, Component::RefOf(b)});
+          b->pressed = true;
+        }
+        break;
+      }
+      case TouchPhase::Ended: {
+        Ref<Button> pressed = Forget(touch.fingerId);
+        if (pressed && ButtonAt(touch.position) == pressed.get() && pressed->interactable)
+          pressed->Click();
+        break;
+      }
+      case TouchPhase::Canceled:
+        Forget(touch.fingerId);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        break;
+    }
+  }
+}
+
+}  // namespace engine
