@@ -94,8 +94,6 @@ void Step(TweenState& s, float scaledDelta, float unscaledDelta) {
 
 Ref<Transform> RefTo(Transform& t) { return Ref<Transform>(&t, t.gameObject().life()); }
 
-Quat Shortest(Quat from, Quat to) { return glm::dot(from, to) < 0 ? -to : to; }
-
 // The shape of a punch over its normalised time: swings around 0 that shrink to exactly 0 at
 // the end. Swings towards the punch reach its full size at first; swings back past rest are
 // scaled by the elasticity.
@@ -229,7 +227,8 @@ Tween Tweens::AnchorPosX(RectTransform& r, float x, float duration) {
 Tween Tweens::Rotate(Transform& t, Vec3 worldEuler, float duration) {
   Ref<Transform> ref = RefTo(t);
   Quat from = t.rotation();
-  Quat to = Shortest(from, QuatFromEuler(worldEuler));
+  Quat to = QuatFromEuler(worldEuler);
+  // glm's slerp flips the target when that makes the arc shorter: the short way round.
   return Custom(&t, ref.life(), duration, nullptr, [ref, from, to](float k) {
     if (Transform* tr = ref.get()) tr->setRotation(glm::slerp(from, to, k));
   });
@@ -238,7 +237,7 @@ Tween Tweens::Rotate(Transform& t, Vec3 worldEuler, float duration) {
 Tween Tweens::LocalRotate(Transform& t, Vec3 localEuler, float duration) {
   Ref<Transform> ref = RefTo(t);
   Quat from = t.localRotation;
-  Quat to = Shortest(from, QuatFromEuler(localEuler));
+  Quat to = QuatFromEuler(localEuler);
   return Custom(&t, ref.life(), duration, nullptr, [ref, from, to](float k) {
     if (Transform* tr = ref.get()) tr->localRotation = glm::slerp(from, to, k);
   });

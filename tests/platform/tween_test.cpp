@@ -382,6 +382,22 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndOfTheLastLeg) {
   EXPECT_EQ(done, 1);
 }
 
+TEST_F(TweenTest, KillWithCompleteEndsAnEndlessLoopWithItsCurrentLeg) {
+  struct Case {
+    float at;
+    float endScale;
+  };
+  for (Case c : {Case{0.5f, 2}, Case{1.5f, 1}, Case{2.25f, 2}}) {
+    SCOPED_TRACE(c.at);
+    obj.transform().localScale = {1, 1, 1};
+    Tween t = tweens.Scale(obj.transform(), 2.0f, 1).SetLoops(-1, LoopType::Yoyo);
+    Advance(c.at);
+    t.Kill(true);
+    EXPECT_TRUE(t.IsComplete());
+    EXPECT_EQ(obj.transform().localScale.x, c.endScale);
+  }
+}
+
 TEST_F(TweenTest, KillOfAnImageStopsItsFill) {
   auto& img = obj.AddComponent<engine::UIImage>();
   img.setFillAmount(0);
