@@ -34,11 +34,18 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 Camera* Engine::mainCamera() {
+  // Every camera-facing sprite asks each frame, so the answer is kept while it stays valid.
+  if (Camera* c = mainCamera_.get(); c && c->isMain && c->gameObject().activeInHierarchy())
+    return c;
+  mainCamera_.reset();
   for (GameObject* root : scene_->Roots()) {
     std::vector<Camera*> cams;
     root->GetComponentsInChildren<Camera>(cams);
     for (Camera* c : cams)
-      if (c->isMain) return c;
+      if (c->isMain) {
+        mainCamera_ = Component::RefOf(c);
+        return c;
+      }
   }
   return nullptr;
 }

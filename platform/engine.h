@@ -107,6 +107,7 @@ class Engine {
   std::string activeScene_;
   std::string pendingScene_;
   double fixedAccumulator_ = 0;
+  Ref<Camera> mainCamera_;
   int sceneLoads_ = 0;
 };
 
