@@ -35,9 +35,9 @@ TEST(GameResourcesTuning, OnlyTheFirstCopyRegisters) {
 }
 
 // A 480 x 960 screen (one layout unit a pixel) with one button image in the lower right corner.
-class HitTest : public testing::Test {
+class GameResourcesHitTest : public testing::Test {
  protected:
-  HitTest() {
+  GameResourcesHitTest() {
     e.input().SetScreenSize(480, 960);
     auto& canvas = e.scene().CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -59,19 +59,19 @@ class HitTest : public testing::Test {
   const Vec2 onOpenGround{400, 500};
 };
 
-TEST_F(HitTest, NoTouchIsNeverOverTheInterface) {
+TEST_F(GameResourcesHitTest, NoTouchIsNeverOverTheInterface) {
   e.input().SetTouches({});
   EXPECT_FALSE(resources->IsPointerOverUIObject());
 }
 
-TEST_F(HitTest, ATouchIsOverTheInterfaceOnlyWhereAnElementIs) {
+TEST_F(GameResourcesHitTest, ATouchIsOverTheInterfaceOnlyWhereAnElementIs) {
   e.input().SetTouches({At(0, onButton)});
   EXPECT_TRUE(resources->IsPointerOverUIObject());
   e.input().SetTouches({At(0, onOpenGround)});
   EXPECT_FALSE(resources->IsPointerOverUIObject());
 }
 
-TEST_F(HitTest, OnlyTheFirstTouchOfTheListCounts) {
+TEST_F(GameResourcesHitTest, OnlyTheFirstTouchOfTheListCounts) {
   // A finger resting on the button keeps a second finger in open ground from counting as free...
   e.input().SetTouches({At(3, onButton), At(1, onOpenGround)});
   EXPECT_TRUE(resources->IsPointerOverUIObject());
@@ -80,7 +80,7 @@ TEST_F(HitTest, OnlyTheFirstTouchOfTheListCounts) {
   EXPECT_FALSE(resources->IsPointerOverUIObject());
 }
 
-TEST_F(HitTest, AHiddenElementCatchesNothing) {
+TEST_F(GameResourcesHitTest, AHiddenElementCatchesNothing) {
   e.scene().Find("Grenade button")->SetActive(false);
   e.input().SetTouches({At(0, onButton)});
   EXPECT_FALSE(resources->IsPointerOverUIObject());
