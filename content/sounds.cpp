@@ -424,19 +424,18 @@ Buffer Voice(const VoiceShape& s) {
 // ---------------------------------------------------------------------------------------------
 // Music instruments. Each note is rendered alone and mixed in, so a song can fold its tail.
 
-// Slow-attack pad chord: per note two detuned saws and a soft octave below, all through one
-// warm low-pass.
+// Slow-attack pad chord: per note two detuned saws, all through one warm low-pass.
 Buffer PadChord(const float (&notes)[3], float seconds, float cutoffHz, Noise& rng) {
   const float release = 1.2f;
   const int held = Samples(seconds);
   Buffer v(static_cast<std::size_t>(held + Samples(release)));
   struct Note {
     float hz;
-    Saw a, b, c;
+    Saw a, b;
   };
-  Note voices[3] = {{Hz(notes[0]), Saw(rng.Unit()), Saw(rng.Unit()), Saw(rng.Unit())},
-                    {Hz(notes[1]), Saw(rng.Unit()), Saw(rng.Unit()), Saw(rng.Unit())},
-                    {Hz(notes[2]), Saw(rng.Unit()), Saw(rng.Unit()), Saw(rng.Unit())}};
+  Note voices[3] = {{Hz(notes[0]), Saw(rng.Unit()), Saw(rng.Unit())},
+                    {Hz(notes[1]), Saw(rng.Unit()), Saw(rng.Unit())},
+                    {Hz(notes[2]), Saw(rng.Unit()), Saw(rng.Unit())}};
   Biquad low(Biquad::Kind::kLow, cutoffHz, 0.8f);
   const float rise = 1.0f / (0.45f * kRate);
   const float fall = std::exp(-1.0f / (release * 0.3f * kRate));
@@ -446,8 +445,7 @@ Buffer PadChord(const float (&notes)[3], float seconds, float cutoffHz, Noise& r
       low.Set(cutoffHz * (0.7f + 0.5f * std::min(1.0f, Time(static_cast<int>(i)) / seconds)), 0.8f);
     env = static_cast<int>(i) < held ? std::min(1.0f, env + rise) : env * fall;
     float s = 0;
-    for (Note& n : voices)
-      s += n.a.Next(n.hz * 1.0035f) + n.b.Next(n.hz * 0.9965f) + 0.5f * n.c.Next(n.hz * 0.5f);
+    for (Note& n : voices) s += n.a.Next(n.hz * 1.0035f) + n.b.Next(n.hz * 0.9965f);
     v[i] = low.Process(s) * env;
   }
   return v;
@@ -797,7 +795,11 @@ engine::AudioClipRef MakeBackgroundMusic() {
   Noise rng(1501);
   // Room for the notes that ring past the end before they are folded back to the start.
   const std::size_t room = loop + static_cast<std::size_t>(Samples(4));
-  Buffer drums(room, 0.0f), bass(room, 0.0f), pad(room, 0.0f), arp(room, 0.0f);
+  // Drums, bass and pads share one buffer; the arpeggios get their own for the echo.
+  Buffer bed(room, 0.0f), arp(room, 0.0f);
+  Buffer& drums = bed;
+  Buffer& bass = bed;
+  Buffer& pad = bed;
   const Buffer kick = Kick();
   // A few takes of each noisy drum, used in turn, so repeats are not identical.
   constexpr int kTakes = 4;
@@ -840,7 +842,7 @@ engine::AudioClipRef MakeBackgroundMusic() {
     const float cutoff = part.section == kIntro   ? 700.0f
                          : part.section == kBreak ? 1500.0f
                                                   : 1000.0f;
-    AddAt(pad, barStart, padChord(chord, cutoff), 0.16f);
+    AddAt(pad, barStart, padChord(chord, cutoff), 0.14f);
 
     // Bass lines per section.
     const float sixteenthSeconds = Time(sixteenth);
@@ -934,12 +936,11 @@ engine::AudioClipRef MakeBackgroundMusic() {
     }
   }
 
-  for (Buffer* bus : {&drums, &bass, &pad, &arp}) FoldTail(*bus, loop);
+  FoldTail(bed, loop);
+  FoldTail(arp, loop);
   arp = LoopedEcho(arp, sixteenth * 3, 0.38f, 0.45f);
-  Buffer mix(loop);
-  for (std::size_t i = 0; i < loop; ++i)
-    mix[i] = 0.9f * drums[i] + 0.9f * bass[i] + 0.75f * pad[i] + 0.6f * arp[i];
-  return Finish("music_background", std::move(mix), kMusicPeakDb, true);
+  for (std::size_t i = 0; i < loop; ++i) bed[i] = 0.9f * bed[i] + 0.6f * arp[i];
+  return Finish("music_background", std::move(bed), kMusicPeakDb, true);
 }
 
 engine::AudioClipRef MakeAmbience() {
