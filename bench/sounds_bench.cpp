@@ -11,19 +11,14 @@ void BM_BuildSoundBank(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSoundBank)->Unit(benchmark::kMillisecond);
 
-void BM_BackgroundMusic(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(content::MakeBackgroundMusic());
+// The longest clips, one at a time.
+void BM_Synthesise(benchmark::State& state, engine::AudioClipRef (*make)()) {
+  for (auto _ : state) benchmark::DoNotOptimize(make());
 }
-BENCHMARK(BM_BackgroundMusic)->Unit(benchmark::kMillisecond);
-
-void BM_Ambience(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(content::MakeAmbience());
-}
-BENCHMARK(BM_Ambience)->Unit(benchmark::kMillisecond);
-
-void BM_Explosion(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(content::MakeExplosion());
-}
-BENCHMARK(BM_Explosion)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Synthesise, music_background, &content::MakeBackgroundMusic)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Synthesise, music_ambience, &content::MakeAmbience)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Synthesise, explosion, &content::MakeExplosion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
