@@ -43,6 +43,7 @@ struct MaterialAsset {
   bool fog = true;      // takes the scene fog
   bool unlit = false;   // ignores the light
   bool additive = false;
+  Sprite texture;  // optional picture over the mesh's uv (repeating), times the vertex colours
 };
 using Material = std::shared_ptr<const MaterialAsset>;
 

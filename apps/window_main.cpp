@@ -1,0 +1,86 @@
+// horde-run: the game in a native window (SDL2, OpenGL ES 3, SQLite preferences).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/demo_scene.h"
+#include "platform/sdl/window_app.h"
+#include "platform/window_support.h"
+
+#if __has_include("platform/sdl/openal_audio.h")
+#include "platform/sdl/openal_audio.h"
+#define HORDE_HAS_OPENAL 1
+#endif
+#if __has_include("content/game_scene.h")
+#include "content/game_scene.h"
+#define HORDE_HAS_GAME_SCENE 1
+#endif
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: horde-run [--fullscreen] [--size WxH] [--prefs PATH] [--assets DIR]\n"
+               "                 [--screenshot-after N --screenshot FILE]... [--frames N]\n"
+               "                 [--script FILE] [--bench-frames N] [--demo]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::WindowOptions options;
+  std::string error;
+  if (!engine::ParseWindowOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "horde-run: %s\n", error.c_str());
+    Usage();
+    return 2;
+  }
+  // The game finds its catalogues through the same variable the tests use.
+  if (!options.assetsDir.empty()) setenv("HORDE_ASSETS_DIR", options.assetsDir.c_str(), 1);
+
+  engine::Engine e;
+  e.log().echoToConsole = true;
+  const std::string prefsPath =
+      options.prefsPath.empty()
+          ? engine::DefaultPrefsPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+          : options.prefsPath;
+  std::error_code ec;
+  if (const auto dir = std::filesystem::path(prefsPath).parent_path(); !dir.empty())
+    std::filesystem::create_directories(dir, ec);
+  e.SetPreferences(engine::OpenSqlitePreferences(
+      prefsPath, [&e](const std::string& line) { e.log().Write(line); }));
+#ifdef HORDE_HAS_OPENAL
+  e.audio().SetBackend(std::make_unique<engine::OpenAlAudio>(e.log()));
+#else
+  e.audio().SetBackend(std::make_unique<engine::SilentAudioBackend>());
+#endif
+
+  engine::WindowApp app(e, options);
+  if (!app.Start(error)) {
+    std::fprintf(stderr, "horde-run: %s\n", error.c_str());
+    return 1;
+  }
+
+  if (options.benchFrames > 0) {
+    e.RegisterScene("Bench", engine::BuildRendererBench);
+    e.LoadScene("Bench");
+    app.Bench(options.benchFrames);
+    return 0;
+  }
+#ifdef HORDE_HAS_GAME_SCENE
+  if (!options.demo) {
+    e.RegisterScene("Game", content::BuildGameScene);
+    e.LoadScene("Game");
+  }
+#endif
+  if (e.activeSceneName().empty()) {
+    e.RegisterScene("Demo", engine::BuildRendererDemo);
+    e.LoadScene("Demo");
+  }
+  app.Run();
+  return 0;
+}

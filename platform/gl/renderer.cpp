@@ -1,0 +1,662 @@
+#include "platform/gl/renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/font_atlas.h"
+#include "platform/gl/gl_util.h"
+#include "platform/gl/shaders.h"
+#include "platform/particles.h"
+#include "platform/render_math.h"
+#include "platform/ui_batch.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kFontBaseSize = 64;
+constexpr int kMaxQuads = 1 << 16;  // per pass, pictures and particles or UI
+constexpr float kWeaponNear = 0.01f;
+
+// Per-instance data of the mesh program, in attribute order.
+struct Instance {
+  Mat4 model;
+  Color tint;
+  glm::mat3 normal;
+};
+static_assert(sizeof(Instance) == 29 * sizeof(float));
+
+struct BillboardVertex {
+  Vec3 position;
+  Vec2 uv;
+  Color color;
+};
+
+// Drawn in this order; the view-space passes come after the depth buffer is cleared.
+enum Pass { kOpaque, kBlended, kViewOpaque, kViewBlended };
+
+struct MeshKey {
+  int pass = kOpaque;
+  const Mesh* mesh = nullptr;
+  const SpriteAsset* texture = nullptr;
+  bool lit = true;
+  bool fog = true;
+  bool additive = false;
+  auto Tie() const { return std::tie(pass, mesh, texture, lit, fog, additive); }
+  bool operator<(const MeshKey& o) const { return Tie() < o.Tie(); }
+  bool operator==(const MeshKey& o) const { return Tie() == o.Tie(); }
+};
+
+struct MeshItem {
+  MeshKey key;
+  Instance instance;
+};
+
+struct PictureItem {
+  float depth = 0;
+  const SpriteAsset* sprite = nullptr;
+  bool fog = true;
+  bool additive = false;
+  std::array<BillboardVertex, 4> quad;
+};
+
+struct BillboardRun {
+  const SpriteAsset* sprite = nullptr;  // null: the particle dot
+  bool fog = true;
+  bool additive = false;
+  int firstQuad = 0;
+  int quadCount = 0;
+};
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> source;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  bool indexed = false;
+};
+
+struct GpuTexture {
+  std::weak_ptr<const SpriteAsset> source;
+  GLuint texture = 0;
+  bool owned = false;  // an empty picture borrows the white texture
+};
+
+Mat4 LocalMatrix(const Transform& t) {
+  return glm::translate(Mat4(1), t.localPosition) * glm::mat4_cast(t.localRotation) *
+         glm::scale(Mat4(1), t.localScale);
+}
+
+Image SoftDot(int size) {
+  Image img;
+  img.width = img.height = size;
+  img.rgba.resize(static_cast<std::size_t>(size * size * 4));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+      const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+      const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+      const float a = (1 - r) * (1 - r) * (1 + 2 * r);  // smooth to the rim
+      std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * size + x) * 4)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255 + 0.5f);
+    }
+  return img;
+}
+
+void InstanceAttributes(GLintptr offset) {
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  auto at = [&](std::size_t bytes) {
+    return reinterpret_cast<const void*>(offset + static_cast<GLintptr>(bytes));
+  };
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4 * sizeof(float)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  explicit Impl(Engine& e) : engine(e) {}
+  Engine& engine;
+  Stats stats;
+
+  GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
+  struct {
+    GLint view, projection, texture, toLight, lightColor, ambient, lit, fog, fogColor, fogRange,
+        additive;
+  } mu{};
+  struct {
+    GLint view, projection, texture, fog, fogColor, fogRange, additive;
+  } bu{};
+  struct {
+    GLint screen, texture;
+  } uu{};
+
+  GLuint white = 0, dot = 0, font = 0;
+  GLuint repeatSampler = 0, clampSampler = 0;
+  GLuint instanceBuffer = 0, quadIndices = 0;
+  GLuint billboardVao = 0, billboardVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  FontAtlas atlas;
+  bool haveFont = false;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const SpriteAsset*, GpuTexture> textures;
+  std::uint64_t drawn = 0;
+
+  // Scratch kept between frames so that a steady scene allocates nothing.
+  std::vector<MeshItem> items;
+  std::vector<Instance> instances;
+  std::vector<PictureItem> pictures;
+  std::vector<const ParticleSystem*> systems;
+  std::vector<BillboardVertex> billboard;
+  std::vector<BillboardRun> billboardRuns;
+  std::vector<Graphic*> graphics;
+  UIBatch behind, over;
+
+  Mat4 view{1};
+
+  void Init();
+  void Destroy();
+  GLuint TextureFor(const Sprite& sprite);
+  GLuint TextureOf(const SpriteAsset* sprite) const;
+  void EnsureMesh(const MeshRef& mesh);
+  void Purge();
+
+  void Collect(GameObject& obj, const Mat4& parent);
+  void DrawMeshes(int firstPass, int lastPass, const Mat4& projection);
+  void DrawBillboards(const Mat4& projection, Vec3 cameraRight, Vec3 cameraUp);
+  void DrawUi(const UIBatch& batch, int width, int height);
+  void SetFog(GLint fog, GLint fogColor, GLint fogRange, bool materialFog);
+};
+
+void Renderer::Impl::Init() {
+  std::string error;
+  meshProgram = gl::BuildProgram(gl::kMeshVertex, gl::kMeshFragment, error);
+  if (!meshProgram) engine.log().Write("renderer: mesh program: " + error);
+  billboardProgram = gl::BuildProgram(gl::kBillboardVertex, gl::kBillboardFragment, error);
+  if (!billboardProgram) engine.log().Write("renderer: picture program: " + error);
+  uiProgram = gl::BuildProgram(gl::kUiVertex, gl::kUiFragment, error);
+  if (!uiProgram) engine.log().Write("renderer: interface program: " + error);
+
+  auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+  mu = {u(meshProgram, "uView"),     u(meshProgram, "uProjection"), u(meshProgram, "uTexture"),
+        u(meshProgram, "uToLight"),  u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),
+        u(meshProgram, "uLit"),      u(meshProgram, "uFog"),        u(meshProgram, "uFogColor"),
+        u(meshProgram, "uFogRange"), u(meshProgram, "uAdditive")};
+  bu = {u(billboardProgram, "uView"),     u(billboardProgram, "uProjection"),
+        u(billboardProgram, "uTexture"),  u(billboardProgram, "uFog"),
+        u(billboardProgram, "uFogColor"), u(billboardProgram, "uFogRange"),
+        u(billboardProgram, "uAdditive")};
+  uu = {u(uiProgram, "uScreen"), u(uiProgram, "uTexture")};
+
+  const std::uint8_t whiteTexel[4] = {255, 255, 255, 255};
+  white = gl::UploadRgba(1, 1, whiteTexel);
+  const Image dotImage = SoftDot(64);
+  dot = gl::UploadRgba(dotImage.width, dotImage.height, dotImage.rgba.data());
+
+  const auto start = std::chrono::steady_clock::now();
+  haveFont =
+      BuildFontAtlas(kRegularFont, kBoldFont, kFontBaseSize, LatinCharacters(), atlas, error);
+  if (haveFont) {
+    font = gl::UploadRed(atlas.width, atlas.height, atlas.texels.data());
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    engine.log().Write("renderer: font atlas " + std::to_string(atlas.width) + "x" +
+                       std::to_string(atlas.height) + " in " +
+                       std::to_string(static_cast<int>(ms.count())) + " ms");
+    atlas.texels.clear();
+    atlas.texels.shrink_to_fit();
+  } else {
+    engine.log().Write("renderer: no text: " + error);
+  }
+
+  glGenSamplers(1, &repeatSampler);
+  glGenSamplers(1, &clampSampler);
+  for (GLuint s : {repeatSampler, clampSampler}) {
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = s == repeatSampler ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+  }
+
+  glGenBuffers(1, &instanceBuffer);
+  glGenBuffers(1, &quadIndices);
+  const std::vector<std::uint32_t> indices = gl::QuadIndices(kMaxQuads);
+
+  glGenVertexArrays(1, &billboardVao);
+  glGenBuffers(1, &billboardVbo);
+  glBindVertexArray(billboardVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+  {
+    const auto stride = static_cast<GLsizei>(sizeof(BillboardVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BillboardVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BillboardVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BillboardVertex, color)));
+  }
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  {
+    const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
+    struct Attribute {
+      GLint size;
+      std::size_t offset;
+    };
+    const Attribute attributes[] = {
+        {2, offsetof(UIVertex, position)}, {2, offsetof(UIVertex, uv)},
+        {4, offsetof(UIVertex, color)},    {4, offsetof(UIVertex, outline)},
+        {2, offsetof(UIVertex, local)},    {1, offsetof(UIVertex, param)},
+        {1, offsetof(UIVertex, mode)}};
+    for (GLuint i = 0; i < std::size(attributes); ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(attributes[i].offset));
+    }
+  }
+  glBindVertexArray(0);
+
+  if (const GLenum err = glGetError(); err != GL_NO_ERROR)
+    engine.log().Write("renderer: GL error " + std::to_string(err) + " while starting");
+}
+
+void Renderer::Impl::Destroy() {
+  Purge();
+  for (auto& [key, m] : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [key, t] : textures)
+    if (t.owned) glDeleteTextures(1, &t.texture);
+  meshes.clear();
+  textures.clear();
+  const GLuint tex[] = {white, dot, font};
+  glDeleteTextures(3, tex);
+  const GLuint samplers[] = {repeatSampler, clampSampler};
+  glDeleteSamplers(2, samplers);
+  const GLuint buffers[] = {instanceBuffer, quadIndices, billboardVbo, uiVbo};
+  glDeleteBuffers(4, buffers);
+  const GLuint vaos[] = {billboardVao, uiVao};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteProgram(meshProgram);
+  glDeleteProgram(billboardProgram);
+  glDeleteProgram(uiProgram);
+}
+
+GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
+  if (!sprite) return white;
+  GpuTexture& t = textures[sprite.get()];
+  if (t.texture && !t.source.expired()) return t.texture;
+  // New, or another picture now lives where a dead one did.
+  if (t.owned) glDeleteTextures(1, &t.texture);
+  const Image& img = sprite->image();
+  t.source = sprite;
+  const bool usable = img.width > 0 && img.height > 0 &&
+                      img.rgba.size() >= static_cast<std::size_t>(img.width * img.height * 4);
+  t.owned = usable;
+  t.texture = usable ? gl::UploadRgba(img.width, img.height, img.rgba.data()) : white;
+  return t.texture;
+}
+
+GLuint Renderer::Impl::TextureOf(const SpriteAsset* sprite) const {
+  if (!sprite) return white;
+  auto it = textures.find(sprite);
+  return it == textures.end() ? white : it->second.texture;
+}
+
+void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
+  GpuMesh& g = meshes[mesh.get()];
+  if (g.vao && !g.source.expired()) return;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.source = mesh;
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  g.indexed = !mesh->indices.empty();
+  g.count = static_cast<GLsizei>(g.indexed ? mesh->indices.size() : mesh->vertices.size());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  for (GLuint a = 4; a < 12; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  InstanceAttributes(0);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::Purge() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.source.expired()) {
+      if (it->second.owned) glDeleteTextures(1, &it->second.texture);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
+  if (!obj.activeInHierarchy()) return;
+  const Mat4 world = parent * LocalMatrix(obj.transform());
+  for (const auto& component : obj.components()) {
+    Component* c = component.get();
+    if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+      if (!m->mesh || m->mesh->vertices.empty()) continue;
+      const glm::mat3 linear(world);
+      const float det = glm::determinant(linear);
+      if (std::abs(det) < 1e-12f) continue;  // scaled to nothing
+      EnsureMesh(m->mesh);
+      MeshKey key;
+      key.mesh = m->mesh.get();
+      if (const MaterialAsset* mat = m->material.get()) {
+        key.lit = !mat->unlit;
+        key.fog = mat->fog;
+        key.additive = mat->additive;
+        if (mat->texture) {
+          TextureFor(mat->texture);
+          key.texture = mat->texture.get();
+        }
+      }
+      const bool blended = key.additive || m->color.a < 0.999f;
+      key.pass =
+          m->viewSpace ? (blended ? kViewBlended : kViewOpaque) : (blended ? kBlended : kOpaque);
+      items.push_back({key, {world, m->color, glm::transpose(glm::inverse(linear))}});
+    } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+      if (s->color.a <= 0) continue;
+      PictureItem p;
+      if (s->sprite) {
+        TextureFor(s->sprite);
+        p.sprite = s->sprite.get();
+      }
+      if (const MaterialAsset* mat = s->material.get()) {
+        p.fog = mat->fog;
+        p.additive = mat->additive;
+      }
+      const auto corners = PictureCorners(world, s->size);
+      const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      for (int k = 0; k < 4; ++k)
+        p.quad[static_cast<std::size_t>(k)] = {corners[static_cast<std::size_t>(k)], uvs[k],
+                                               s->color};
+      p.depth = (view * Vec4(Vec3(world[3]), 1)).z;
+      pictures.push_back(p);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+      if (!ps->particles().empty()) systems.push_back(ps);
+    }
+  }
+  for (Transform* child : obj.transform().children()) Collect(child->gameObject(), world);
+}
+
+void Renderer::Impl::SetFog(GLint fog, GLint fogColor, GLint fogRange, bool materialFog) {
+  const RenderSettings& rs = engine.renderSettings();
+  glUniform1f(fog, rs.fog && materialFog ? 1.0f : 0.0f);
+  glUniform3f(fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  glUniform2f(fogRange, rs.fogStart, rs.fogEnd);
+}
+
+void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& projection) {
+  auto begin = std::find_if(items.begin(), items.end(),
+                            [&](const MeshItem& i) { return i.key.pass >= firstPass; });
+  auto end =
+      std::find_if(begin, items.end(), [&](const MeshItem& i) { return i.key.pass > lastPass; });
+  if (begin == end || !meshProgram) return;
+
+  instances.clear();
+  for (auto it = begin; it != end; ++it) instances.push_back(it->instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+               instances.data(), GL_STREAM_DRAW);
+
+  const RenderSettings& rs = engine.renderSettings();
+  glUseProgram(meshProgram);
+  glUniformMatrix4fv(mu.view, 1, GL_FALSE, &view[0][0]);
+  glUniformMatrix4fv(mu.projection, 1, GL_FALSE, &projection[0][0]);
+  glUniform1i(mu.texture, 0);
+  Vec3 toLight = -rs.lightDirection;
+  toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : Vec3(0, 1, 0);
+  glUniform3f(mu.toLight, toLight.x, toLight.y, toLight.z);
+  glUniform3f(mu.lightColor, rs.lightColor.r, rs.lightColor.g, rs.lightColor.b);
+  glUniform3f(mu.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, repeatSampler);
+
+  int pass = -1;
+  for (auto run = begin; run != end;) {
+    auto runEnd = std::find_if(run, end, [&](const MeshItem& i) { return !(i.key == run->key); });
+    const MeshKey& key = run->key;
+    if (key.pass != pass) {
+      pass = key.pass;
+      const bool blended = pass == kBlended || pass == kViewBlended;
+      if (blended) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glDepthMask(blended ? GL_FALSE : GL_TRUE);
+    }
+    const GpuMesh& g = meshes[key.mesh];
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    InstanceAttributes(
+        static_cast<GLintptr>((run - begin) * static_cast<std::ptrdiff_t>(sizeof(Instance))));
+    glUniform1f(mu.lit, key.lit ? 1.0f : 0.0f);
+    glUniform1f(mu.additive, key.additive ? 1.0f : 0.0f);
+    SetFog(mu.fog, mu.fogColor, mu.fogRange, key.fog);
+    glBindTexture(GL_TEXTURE_2D, TextureOf(key.texture));
+    const auto count = static_cast<GLsizei>(runEnd - run);
+    if (g.indexed) {
+      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, count);
+    } else {
+      glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, count);
+    }
+    ++stats.drawCalls;
+    stats.meshInstances += count;
+    run = runEnd;
+  }
+  glDepthMask(GL_TRUE);
+  glEnable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawBillboards(const Mat4& projection, Vec3 cameraRight, Vec3 cameraUp) {
+  billboard.clear();
+  billboardRuns.clear();
+  auto addQuad = [&](const std::array<BillboardVertex, 4>& quad, const SpriteAsset* sprite,
+                     bool fog, bool additive) {
+    if (static_cast<int>(billboard.size() / 4) >= kMaxQuads) return;
+    if (billboardRuns.empty() || billboardRuns.back().sprite != sprite ||
+        billboardRuns.back().fog != fog || billboardRuns.back().additive != additive)
+      billboardRuns.push_back({sprite, fog, additive, static_cast<int>(billboard.size() / 4), 0});
+    billboard.insert(billboard.end(), quad.begin(), quad.end());
+    ++billboardRuns.back().quadCount;
+  };
+  // Far pictures first, so nearer ones blend over them.
+  std::stable_sort(pictures.begin(), pictures.end(),
+                   [](const PictureItem& a, const PictureItem& b) { return a.depth > b.depth; });
+  for (const PictureItem& p : pictures) addQuad(p.quad, p.sprite, p.fog, p.additive);
+  stats.pictures = static_cast<int>(pictures.size());
+  const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (const ParticleSystem* ps : systems) {
+    for (const Particle& particle : ps->particles()) {
+      const auto corners =
+          FacingCorners(particle.position, ps->SizeOf(particle), cameraRight, cameraUp);
+      const Color color = ps->ColorOf(particle);
+      std::array<BillboardVertex, 4> quad;
+      for (std::size_t k = 0; k < 4; ++k) quad[k] = {corners[k], uvs[k], color};
+      addQuad(quad, nullptr, true, ps->settings.additive);
+      ++stats.particles;
+    }
+  }
+  if (billboard.empty() || !billboardProgram) return;
+
+  glBindVertexArray(billboardVao);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboard.size() * sizeof(BillboardVertex)),
+               billboard.data(), GL_STREAM_DRAW);
+  glUseProgram(billboardProgram);
+  glUniformMatrix4fv(bu.view, 1, GL_FALSE, &view[0][0]);
+  glUniformMatrix4fv(bu.projection, 1, GL_FALSE, &projection[0][0]);
+  glUniform1i(bu.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, clampSampler);
+  glDepthMask(GL_FALSE);
+  for (const BillboardRun& run : billboardRuns) {
+    glBindTexture(GL_TEXTURE_2D, run.sprite ? TextureOf(run.sprite) : dot);
+    glUniform1f(bu.additive, run.additive ? 1.0f : 0.0f);
+    SetFog(bu.fog, bu.fogColor, bu.fogRange, run.fog);
+    glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 *
+                                                 sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height) {
+  if (batch.vertices.empty() || !uiProgram) return;
+  const int quads = std::min(batch.quadCount(), kMaxQuads);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(static_cast<std::size_t>(quads) * 4 * sizeof(UIVertex)),
+               batch.vertices.data(), GL_STREAM_DRAW);
+  glUseProgram(uiProgram);
+  glUniform2f(uu.screen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(uu.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, clampSampler);
+  for (const UIRun& run : batch.runs) {
+    if (run.firstQuad >= quads) break;
+    GLuint tex = white;
+    if (run.texture == UITexture::Font) tex = font;
+    if (run.texture == UITexture::Sprite) tex = TextureFor(run.sprite);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    const int count = std::min(run.quadCount, quads - run.firstQuad);
+    glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 *
+                                                 sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+  }
+  stats.uiQuads += quads;
+  glBindVertexArray(0);
+}
+
+Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->Init(); }
+
+Renderer::~Renderer() { impl_->Destroy(); }
+
+const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::Draw(int widthPx, int heightPx) {
+  Impl& r = *impl_;
+  r.stats = {};
+  if (widthPx <= 0 || heightPx <= 0) return;
+  if (++r.drawn % 300 == 0) r.Purge();
+
+  Camera* camera = r.engine.mainCamera();
+  const Color clear = camera ? camera->background : Color(0, 0, 0, 1);
+  glViewport(0, 0, widthPx, heightPx);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  r.engine.eventSystem().CollectGraphics(r.graphics);
+  r.behind.Clear();
+  r.over.Clear();
+  UIFonts fonts;
+  if (r.haveFont) fonts = {&r.atlas.regular, &r.atlas.bold};
+  BuildUIBatches(r.graphics, fonts, r.behind, r.over);
+  r.DrawUi(r.behind, widthPx, heightPx);
+
+  if (camera) {
+    const Transform& t = camera->transform();
+    const Quat rotation = t.rotation();
+    r.view = CameraView(t.position(), rotation);
+    const float aspect = static_cast<float>(widthPx) / static_cast<float>(heightPx);
+    const Mat4 projection =
+        CameraProjection(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
+
+    r.items.clear();
+    r.pictures.clear();
+    r.systems.clear();
+    for (GameObject* root : r.engine.scene().Roots()) r.Collect(*root, Mat4(1));
+    std::stable_sort(r.items.begin(), r.items.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.key < b.key; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    r.DrawMeshes(kOpaque, kBlended, projection);
+    r.DrawBillboards(projection, Right(rotation), Up(rotation));
+    // The weapon: its own near plane, over whatever the world left in the depth buffer.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const Mat4 near = CameraProjection(camera->fieldOfView, aspect,
+                                       std::min(kWeaponNear, camera->nearClip), camera->farClip);
+    r.DrawMeshes(kViewOpaque, kViewBlended, near);
+    glDisable(GL_DEPTH_TEST);
+  }
+
+  r.DrawUi(r.over, widthPx, heightPx);
+  glBindSampler(0, 0);
+}
+
+}  // namespace engine

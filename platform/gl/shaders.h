@@ -1,0 +1,174 @@
+// The renderer's GLSL ES 3.00 programs. Colours leave every fragment shader premultiplied by
+// alpha: blending is (1, 1 - alpha), or (1, 1) for additive light.
+#pragma once
+
+namespace engine::gl {
+
+// Meshes, one instance per renderer: a model matrix, a tint and a normal matrix per instance.
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aTint;
+layout(location = 9) in vec3 aNormal0;
+layout(location = 10) in vec3 aNormal1;
+layout(location = 11) in vec3 aNormal2;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out float vDepth;
+void main() {
+  vec4 view = uView * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vColor = aColor * aTint;
+  vUv = aUv;
+  vDepth = view.z;
+  gl_Position = uProjection * view;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in float vDepth;
+uniform sampler2D uTexture;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+uniform float uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uAdditive;
+out vec4 outColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  vec3 rgb = vColor.rgb * texel.rgb;
+  float a = vColor.a * texel.a;
+  if (uLit > 0.5) {
+    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+    rgb *= uAmbient + uLightColor * diffuse;
+  }
+  if (uFog > 0.5) {
+    float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    rgb = uAdditive > 0.5 ? rgb * (1.0 - f) : mix(rgb, uFogColor, f);
+  }
+  outColor = vec4(rgb * vColor.a, uAdditive > 0.5 ? 0.0 : a);
+}
+)";
+
+// Pictures and particles in the world: corners already placed, in world space.
+inline constexpr const char* kBillboardVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out float vDepth;
+void main() {
+  vec4 view = uView * vec4(aPosition, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+  vDepth = view.z;
+  gl_Position = uProjection * view;
+}
+)";
+
+inline constexpr const char* kBillboardFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in float vDepth;
+uniform sampler2D uTexture;
+uniform float uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uAdditive;
+out vec4 outColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+  if (c.a <= 0.002) discard;
+  if (uFog > 0.5) {
+    float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    c.rgb = uAdditive > 0.5 ? c.rgb * (1.0 - f) : mix(c.rgb, uFogColor * c.a, f);
+  }
+  if (uAdditive > 0.5) c.a = 0.0;
+  outColor = c;
+}
+)";
+
+// The user interface in screen pixels: pictures (with the radial fill) and distance-field text
+// with its outline.
+inline constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec2 aLocal;
+layout(location = 5) in float aParam;
+layout(location = 6) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vLocal;
+out float vParam;
+out float vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutline = aOutline;
+  vLocal = aLocal;
+  vParam = aParam;
+  vMode = aMode;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vLocal;
+in float vParam;
+in float vMode;
+uniform sampler2D uTexture;
+out vec4 outColor;
+const float kTurn = 6.28318530718;
+void main() {
+  if (vMode < 0.5) {
+    if (vParam < 1.0) {
+      // Clockwise from twelve o'clock.
+      float angle = atan(vLocal.x, vLocal.y);
+      if (angle < 0.0) angle += kTurn;
+      if (angle > vParam * kTurn) discard;
+    }
+    outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+    return;
+  }
+  float d = texture(uTexture, vUv).r;
+  float soft = max(fwidth(d) * 0.75, 1e-3);
+  float fill = smoothstep(0.5 - soft, 0.5 + soft, d) * vColor.a;
+  float edge = 0.5 - vParam;
+  float ring = vParam > 0.0 ? smoothstep(edge - soft, edge + soft, d) * vOutline.a : 0.0;
+  // The fill over its outline, premultiplied.
+  vec3 rgb = vColor.rgb * fill + vOutline.rgb * ring * (1.0 - fill);
+  float a = fill + ring * (1.0 - fill);
+  if (a <= 0.002) discard;
+  outColor = vec4(rgb, a);
+}
+)";
+
+}  // namespace engine::gl

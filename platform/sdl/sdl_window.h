@@ -1,0 +1,61 @@
+// The native window: SDL2 with an OpenGL ES 3.0 context, its touches, mouse and keys turned
+// into the engine's input for each frame.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/touch_tracker.h"
+#include "platform/window_support.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class SdlWindow {
+ public:
+  static constexpr int kMouseFinger = 100;
+
+  SdlWindow();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens a resizable window (or a full-screen one) with vsync where the platform has it.
+  // Returns false with a message when no window or no GLES 3.0 context can be had.
+  bool Open(const std::string& title, int width, int height, bool fullscreen, std::string& error);
+
+  // Takes every waiting event. Returns false once the window was closed.
+  bool PumpEvents();
+  // The framebuffer's size in pixels (larger than the window's on a high-density screen).
+  void DrawableSize(int& width, int& height) const;
+  void Swap();
+
+  // Fingers and the mouse, in drawable pixels from the bottom-left corner.
+  TouchTracker touches;
+  // Keys that went down since the last TakeKeysDown, and keys held now (KeyCode values).
+  std::set<int> TakeKeysDown();
+  const std::set<int>& keysHeld() const { return held_; }
+  DesktopKeys desktopKeys() const;
+
+ private:
+  void OnKey(int scancode, bool down, bool repeat);
+  Vec2 FromWindow(int x, int y) const;
+
+  struct WindowDeleter {
+    void operator()(SDL_Window* w) const;
+  };
+  struct Context;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<Context> context_;
+  bool sdlStarted_ = false;
+  FingerIds fingers_;
+  bool mouseDown_ = false;
+  std::set<int> down_;
+  std::set<int> held_;
+  bool grenadePressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "platform/sdl/window_app.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/gl/screenshot.h"
+
+namespace engine {
+namespace {
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+WindowApp::WindowApp(Engine& engine, WindowOptions options)
+    : engine_(engine), options_(std::move(options)) {}
+
+WindowApp::~WindowApp() {
+  engine_.onDraw = nullptr;
+  renderer_.reset();  // while the context is still there
+}
+
+bool WindowApp::Start(std::string& error) {
+  if (!options_.scriptPath.empty()) {
+    std::ifstream in(options_.scriptPath);
+    if (!in) {
+      error = "cannot read the touch script " + options_.scriptPath;
+      return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ParseTouchScript(text.str(), script_, error)) {
+      error = options_.scriptPath + ": " + error;
+      return false;
+    }
+  }
+  if (!window_.Open("Horde Run", options_.width, options_.height, options_.fullscreen, error))
+    return false;
+  engine_.log().Write(std::string("window: ") +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  renderer_ = std::make_unique<Renderer>(engine_);
+  engine_.onDraw = [this] {
+    const auto start = Clock::now();
+    renderer_->Draw(width_, height_);
+    drawSeconds_ = Seconds(Clock::now() - start);
+  };
+  started_ = true;
+  last_ = Clock::now();
+  return true;
+}
+
+bool WindowApp::Frame() {
+  if (!started_ || !window_.PumpEvents()) return false;
+  window_.DrawableSize(width_, height_);
+  engine_.input().SetScreenSize(width_, height_);
+
+  const std::uint64_t frame = engine_.time().frameCount + 1;
+  PlayScriptedTouches(script_, scriptNext_, frame, width_, height_, window_.touches);
+  keyTouches_.Apply(window_.desktopKeys(), width_, height_, GrenadeButtonCentre(engine_.scene()),
+                    window_.touches);
+  engine_.input().SetTouches(window_.touches.NextFrame());
+  engine_.input().SetKeysDown(window_.TakeKeysDown());
+  engine_.input().SetKeysHeld(window_.keysHeld());
+
+  const auto now = Clock::now();
+  const auto dt = static_cast<float>(Seconds(now - last_));
+  last_ = now;
+  drawSeconds_ = 0;
+  engine_.Frame(dt);
+
+  for (const auto& shot : options_.screenshots) {
+    if (shot.afterFrames != frame) continue;
+    std::string error;
+    if (gl::SaveScreenshot(shot.file, width_, height_, error)) {
+      std::printf("horde-run: screenshot after %llu frames: %s\n",
+                  static_cast<unsigned long long>(frame), shot.file.c_str());
+    } else {
+      std::fprintf(stderr, "horde-run: %s\n", error.c_str());
+    }
+  }
+  window_.Swap();
+
+  if (engine_.application().quitRequested) return false;
+  return options_.frames == 0 || frame < options_.frames;
+}
+
+void WindowApp::Run() {
+  while (true) {
+    const auto start = Clock::now();
+    if (!Frame()) break;
+    // Vsync may already have held us back; sleep only what is left of the frame's share.
+    const int rate =
+        engine_.application().targetFrameRate > 0 ? engine_.application().targetFrameRate : 60;
+    const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(1.0 / rate));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
+}
+
+void WindowApp::Bench(int frames) {
+  double engineTotal = 0, drawTotal = 0, swapTotal = 0;
+  Renderer::Stats stats;
+  const int warmUp = 10;
+  // The draw is timed to the end of the GPU's work, so that it is not billed to the swap.
+  engine_.onDraw = [this] {
+    const auto start = Clock::now();
+    renderer_->Draw(width_, height_);
+    glFinish();
+    drawSeconds_ = Seconds(Clock::now() - start);
+  };
+  for (int i = 0; i < warmUp + frames; ++i) {
+    if (!window_.PumpEvents()) break;
+    window_.DrawableSize(width_, height_);
+    engine_.input().SetScreenSize(width_, height_);
+    engine_.input().SetTouches(window_.touches.NextFrame());
+    const auto start = Clock::now();
+    engine_.Frame(1.0f / 60.0f);
+    const double frameSeconds = Seconds(Clock::now() - start);
+    const auto swapStart = Clock::now();
+    window_.Swap();
+    const double swapSeconds = Seconds(Clock::now() - swapStart);
+    if (i < warmUp) continue;
+    engineTotal += frameSeconds - drawSeconds_;
+    drawTotal += drawSeconds_;
+    swapTotal += swapSeconds;
+    stats = renderer_->stats();
+  }
+  const double n = frames;
+  std::printf(
+      "horde-run bench: %d frames at %dx%d: engine frame %.2f ms, render %.2f ms, swap %.2f ms, "
+      "total %.2f ms\n",
+      frames, width_, height_, engineTotal / n * 1e3, drawTotal / n * 1e3, swapTotal / n * 1e3,
+      (engineTotal + drawTotal + swapTotal) / n * 1e3);
+  std::printf(
+      "horde-run bench: %d draw calls, %d mesh instances, %d pictures, %d particles, %d UI quads\n",
+      stats.drawCalls, stats.meshInstances, stats.pictures, stats.particles, stats.uiQuads);
+}
+
+}  // namespace engine

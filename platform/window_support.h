@@ -1,0 +1,109 @@
+// What the window backend does that needs no window: command-line options, small finger ids for
+// the device's touches, the keyboard as touches for desktop players, and scripted touches for
+// the smoke check.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/touch_tracker.h"
+
+namespace engine {
+
+struct WindowOptions {
+  struct Screenshot {
+    std::uint64_t afterFrames = 0;
+    std::string file;
+  };
+  bool fullscreen = false;
+  int width = 540;  // window size in screen units before the platform's scaling
+  int height = 960;
+  std::string prefsPath;  // empty: DefaultPrefsPath
+  std::string assetsDir;  // empty: the game's own
+  std::vector<Screenshot> screenshots;
+  std::uint64_t frames = 0;  // quit after this many frames; 0 runs until closed
+  std::string scriptPath;
+  int benchFrames = 0;  // > 0: time this many frames of the benchmark scene, then quit
+  bool demo = false;    // the renderer's demo scene instead of the game
+};
+
+// --fullscreen, --size WxH, --prefs PATH, --assets DIR, --screenshot-after N and --screenshot
+// FILE (repeatable, paired in order), --frames N, --script FILE, --bench-frames N, --demo.
+// Returns false with a message on an unknown option or a bad value.
+bool ParseWindowOptions(int argc, const char* const* argv, WindowOptions& out, std::string& error);
+
+// $XDG_DATA_HOME/horde-run/prefs.sqlite, else ~/.local/share/horde-run/prefs.sqlite (either
+// argument may be null or empty).
+std::string DefaultPrefsPath(const char* xdgDataHome, const char* home);
+
+// Device finger ids (large and arbitrary) as small ones: the smallest free id from 0 up, given
+// back when the finger lifts.
+class FingerIds {
+ public:
+  int Acquire(std::int64_t device);
+  std::optional<int> Find(std::int64_t device) const;
+  std::optional<int> Release(std::int64_t device);
+  bool empty() const { return ids_.empty(); }
+
+ private:
+  std::vector<std::pair<std::int64_t, int>> ids_;
+};
+
+// The keys a desktop player uses, as read for this frame.
+struct DesktopKeys {
+  bool left = false;     // A or Left arrow held
+  bool right = false;    // D or Right arrow held
+  bool fire = false;     // Space held
+  bool grenade = false;  // G went down this frame
+};
+
+// Plays the keys as touches: steering is a finger that goes down on the left half and slides
+// while a direction is held, firing a finger held on the right half, the grenade a tap on the
+// grenade button.
+class KeyTouches {
+ public:
+  static constexpr int kSteerFinger = 200;
+  static constexpr int kFireFinger = 201;
+  static constexpr int kGrenadeFinger = 202;
+  static constexpr float kSteerStart = 0.25f;  // of the width
+  static constexpr float kSteerStep = 0.015f;  // of the width per frame, above the game's 1%
+  static constexpr float kFingerHeight = 0.4f;
+  static constexpr float kFireAt = 0.75f;
+
+  // Once a frame, before the tracker's touches are taken. `grenadeButton` is where the button
+  // is on screen, if it is showing.
+  void Apply(const DesktopKeys& keys, int width, int height, std::optional<Vec2> grenadeButton,
+             TouchTracker& touches);
+
+ private:
+  bool steering_ = false;
+  Vec2 steerAt_{0, 0};
+  bool firing_ = false;
+};
+
+// The centre of the showing object named "GrenadeButton", if any.
+std::optional<Vec2> GrenadeButtonCentre(const Scene& scene);
+
+// A line "frame down|move|up id x y": before frame `frame` (counted from 1) finger `id` goes
+// down, moves or lifts at (x, y) given as fractions of the window from its bottom-left corner.
+struct ScriptedTouch {
+  enum class Kind { Down, Move, Up };
+  std::uint64_t frame = 0;
+  Kind kind = Kind::Down;
+  int finger = 0;
+  Vec2 at{0, 0};
+};
+// Blank lines and text after '#' are skipped. Returns false with "line N: ..." on a bad line.
+// The result is in frame order (lines of one frame keep theirs).
+bool ParseTouchScript(std::string_view text, std::vector<ScriptedTouch>& out, std::string& error);
+
+// Feeds the script's touches of `frame` to the tracker; `next` is where the last call stopped.
+void PlayScriptedTouches(const std::vector<ScriptedTouch>& script, std::size_t& next,
+                         std::uint64_t frame, int width, int height, TouchTracker& touches);
+
+}  // namespace engine
