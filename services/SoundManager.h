@@ -8,6 +8,10 @@
 #include "platform/audio.h"
 #include "platform/object.h"
 
+namespace content {
+struct SoundBank;
+}
+
 namespace horde {
 
 enum class SoundTypes : std::int32_t {
@@ -49,6 +53,16 @@ class SoundManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
+
+ private:
+  // Read from the store at every request, so a toggle in the menu counts at once.
+  static bool Muted();
 };
+
+// Puts a SoundManager on `host` with one child object per source, its clips taken from `bank`
+// ("button_click", "game_won", "footsteps", "grenade_throw", "explosion", "reload", the
+// "player_death_" and "zombie_death_" groups, "music_background", "music_ambience"). The
+// footsteps and both music sources loop.
+SoundManager& AddSoundManager(engine::GameObject& host, const content::SoundBank& bank);
 
 }  // namespace horde
