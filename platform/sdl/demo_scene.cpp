@@ -153,6 +153,19 @@ class Swing : public Component {
   }
 };
 
+// Walks towards the camera and starts again further off, swaying like an opponent.
+class Shamble : public Component {
+ public:
+  void Update() override {
+    Vec3 p = transform().localPosition;
+    p.z -= 1.5f * engine().time().deltaTime;
+    if (p.z < 3) p.z += 45;
+    transform().localPosition = p;
+    const auto t = static_cast<float>(engine().time().time) + p.x;
+    transform().setLocalEulerAngles(Vec3(0, 180 + 10 * std::sin(t * 3), 4 * std::sin(t * 6)));
+  }
+};
+
 // Replays its particle effect.
 class Sparks : public Component {
  public:
@@ -351,13 +364,13 @@ void BuildRendererBench(Engine& e) {
     fig.transform().localPosition =
         Vec3(-4.5f + static_cast<float>(i % 8) * 1.3f, 0, 4 + static_cast<float>(i / 8) * 4.5f);
     fig.transform().setLocalEulerAngles(Vec3(0, 180, 0));
-    fig.AddComponent<Spin>().degreesPerSecond = 20;
+    fig.AddComponent<Shamble>();
     const Color tint{0.6f + 0.05f * static_cast<float>(i % 8), 0.7f, 0.6f, 1};
     for (int k = 0; k < 10; ++k)
       Part(e, "Part", &fig.transform(), *parts[k].mesh, parts[k].at, parts[k].scale, tint);
     GameObject& m = e.scene().CreateObject("Mask", &fig.transform());
-    m.transform().localPosition = Vec3(0, 1.65f, -0.19f);
-    m.transform().localRotation = glm::angleAxis(kPi, Vec3(0, 1, 0));
+    // On the face, which the half turn points at the camera.
+    m.transform().localPosition = Vec3(0, 1.65f, 0.19f);
     auto& s = m.AddComponent<SpriteRenderer>();
     s.sprite = mask;
     s.size = Vec2(0.4f, 0.4f);

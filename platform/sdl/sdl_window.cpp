@@ -64,6 +64,15 @@ void SdlWindow::DrawableSize(int& width, int& height) const {
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_.get()); }
 
+void SdlWindow::KeepScreenOn(bool on) {
+  if (on == (SDL_IsScreenSaverEnabled() == SDL_FALSE)) return;
+  if (on) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
 Vec2 SdlWindow::FromWindow(int x, int y) const {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);

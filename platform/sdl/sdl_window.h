@@ -32,6 +32,8 @@ class SdlWindow {
   // The framebuffer's size in pixels (larger than the window's on a high-density screen).
   void DrawableSize(int& width, int& height) const;
   void Swap();
+  // Whether the screen may dim and lock while the game runs.
+  void KeepScreenOn(bool on);
 
   // Fingers and the mouse, in drawable pixels from the bottom-left corner.
   TouchTracker touches;

@@ -86,6 +86,7 @@ bool WindowApp::Frame() {
     }
   }
   window_.Swap();
+  window_.KeepScreenOn(engine_.application().sleepTimeout == Application::kNeverSleep);
 
   if (engine_.application().quitRequested) return false;
   return options_.frames == 0 || frame < options_.frames;
@@ -123,6 +124,12 @@ void WindowApp::Bench(int frames) {
     const auto start = Clock::now();
     engine_.Frame(1.0f / 60.0f);
     const double frameSeconds = Seconds(Clock::now() - start);
+    for (const auto& shot : options_.screenshots) {
+      std::string error;
+      if (shot.afterFrames == engine_.time().frameCount &&
+          !gl::SaveScreenshot(shot.file, width_, height_, error))
+        std::fprintf(stderr, "horde-run: %s\n", error.c_str());
+    }
     const auto swapStart = Clock::now();
     window_.Swap();
     const double swapSeconds = Seconds(Clock::now() - swapStart);
