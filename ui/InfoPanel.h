@@ -1,4 +1,5 @@
-// The pop-up that announces an unlocked or upcoming weapon or mask.
+// The pop-up that announces an unlocked or upcoming weapon or mask. The component sits above
+// `panel` (not on it): hiding the panel must not end the routine that is closing it.
 #pragma once
 
 #include <string>
