@@ -1,0 +1,114 @@
+// The screens of the game laid out for a portrait phone (about 9:16 down to 9:19.5): every panel's
+// object tree with its pictures, texts and buttons, the components of the screens with their
+// fields wired inside each panel, and the buttons bound to their handlers. The builders return
+// the components so the scene can connect them to the game controller.
+//
+// Layout rules: the canvas is 960 units high and 443 to 540 wide; nothing that can be touched
+// lies closer than kSafeMargin to an edge, every touch target is at least kMinTouchTarget on
+// each side, and texts are bold, white and outlined in black. The playing display and the menu
+// keep most of the right half free of anything that catches touches, since a touch there fires.
+#pragma once
+
+#include <string>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace horde {
+class InGameUIManager;
+class GameWonPanel;
+class MainMenuUIPanel;
+class WeaponsPanel;
+class TutorialManager;
+class InfoPanel;
+class FPSDisplay;
+class AdsManager;
+class FacebookManager;
+}  // namespace horde
+
+namespace content {
+
+inline constexpr float kSafeMargin = 24;        // layout units from every edge
+inline constexpr float kMinTouchTarget = 96;    // layout units on each side
+inline constexpr float kNarrowestCanvas = 443;  // 9:19.5
+inline constexpr float kWidestCanvas = 540;     // 9:16
+
+// The playing display, the death and win overlays and the two end panels, in that draw order.
+// `manager` is on the canvas-wide "InGameUI" object; its mainMenuPanel is the menu's, set by
+// BuildScreens (or by the caller when building the pieces one by one).
+struct InGameUiRefs {
+  engine::Ref<horde::InGameUIManager> manager;
+  engine::Ref<horde::GameWonPanel> gameWonFigure;
+  engine::Ref<engine::Button> grenadeButton;    // "GrenadeButton", bound to GrenadeUsed
+  engine::Ref<engine::Button> gameOverRestart;  // RestartButtonPressed
+  engine::Ref<engine::Button> gameOverHome;     // HomeButtonPressed, then the reload
+  engine::Ref<engine::Button> gameWonRestart;
+  engine::Ref<engine::Button> gameWonHome;
+};
+InGameUiRefs BuildInGameUI(engine::Scene& scene, engine::Transform& canvas);
+
+// The main menu with its cover, round text, hint, button group (sound toggle, weapon button)
+// and the weapon shop inside it, hidden until the first panel switch shows it.
+struct MainMenuRefs {
+  engine::Ref<horde::MainMenuUIPanel> menu;
+  engine::Ref<horde::WeaponsPanel> shop;
+  engine::Ref<engine::UIImage> cover;  // loadingPanel's image, tinted by the theme
+  engine::Ref<engine::Text> hint;
+  engine::Ref<engine::Button> soundButton;     // SoundButtonPressed
+  engine::Ref<engine::Button> weaponButton;    // WeaponsPanelPressed
+  engine::Ref<engine::Button> shopExit;        // ExitButtonPressed
+  engine::Ref<engine::Button> upgradeButton;   // IncreaseDamageButtonPressed
+  engine::Ref<engine::Button> useButton;       // SelectButtonPressed
+  engine::Ref<engine::Button> purchaseButton;  // SelectButtonPressed
+};
+MainMenuRefs BuildMainMenu(engine::Scene& scene, engine::Transform& canvas);
+
+// A shop tile: a button with the weapon's small picture, carrying a UISingleWeapon.
+engine::TemplateRef WeaponTileTemplate();
+
+// The fire and steering lessons with their hands; nothing in them catches touches.
+engine::Ref<horde::TutorialManager> BuildTutorial(engine::Scene& scene, engine::Transform& canvas);
+
+// The announcement pop-up (hidden once it first runs).
+engine::Ref<horde::InfoPanel> BuildInfoPanel(engine::Scene& scene, engine::Transform& canvas);
+
+// The small frames-per-second read-out at the top-left.
+engine::Ref<horde::FPSDisplay> BuildFpsDisplay(engine::Scene& scene, engine::Transform& canvas);
+
+// Every screen on one canvas, in draw order: in-game display and end panels, main menu, tutorial,
+// info panel, FPS read-out; the menu is wired to the display and the shop to the menu.
+struct ScreensRefs {
+  engine::Ref<engine::Canvas> canvas;
+  InGameUiRefs inGame;
+  MainMenuRefs mainMenu;
+  engine::Ref<horde::TutorialManager> tutorial;
+  engine::Ref<horde::InfoPanel> info;
+  engine::Ref<horde::FPSDisplay> fps;
+};
+// Makes the canvas object "Canvas" (under `parent` when given) and builds every screen on it.
+ScreensRefs BuildScreens(engine::Scene& scene, engine::Transform* parent = nullptr);
+
+// The advertising manager with our house network's identifiers and the host that runs our
+// client, on a new object "AdsManager" under `parent` (the application-level object, so both
+// survive scene loads).
+engine::Ref<horde::AdsManager> BuildAdsManager(engine::Scene& scene, engine::Transform& parent);
+
+// The social-network start-up with the SDK's host, on a new object "FacebookManager".
+engine::Ref<horde::FacebookManager> BuildFacebookManager(engine::Scene& scene,
+                                                         engine::Transform& parent);
+
+// The identifiers the scene gives the advertising manager: our own house units, public.
+struct HouseAdIds {
+  const char* androidAppID;
+  const char* androidBannerID;
+  const char* androidInterstitialID;
+  const char* androidRewardedAdID;
+  const char* iosAppID;
+  const char* iosBannerID;
+  const char* iosInterstitialID;
+  const char* iosRewardedAdID;
+};
+const HouseAdIds& GameAdIds();
+
+}  // namespace content

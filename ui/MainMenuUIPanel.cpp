@@ -1,0 +1,110 @@
+#include "ui/MainMenuUIPanel.h"
+
+#include <string>
+
+#include "game/GameManager.h"
+#include "game/GameResources.h"
+#include "platform/engine.h"
+#include "progress/PlayerprefsManager.h"
+#include "services/SoundManager.h"
+#include "ui/TutorialManager.h"
+#include "ui/WeaponsPanel.h"
+
+namespace horde {
+
+namespace {
+
+// Below (negative) or above the screen by a tenth more than its height. H is the screen height
+// in pixels, applied as layout units.
+float OffScreen(engine::Engine& e) {
+  const auto h = static_cast<float>(e.input().screenHeight());
+  return h + h / 10;
+}
+
+}  // namespace
+
+void MainMenuUIPanel::Start() { CheckSoundState(); }
+
+void MainMenuUIPanel::OnEnable() { StartCoroutine(ActivatePanel()); }
+
+void MainMenuUIPanel::OnDisable() {
+  buttons->SetActive(false);
+  loadingPanel->anchoredPosition = engine::Vec2(0, 0);
+}
+
+void MainMenuUIPanel::Update() {
+  if (engine().input().GetKeyDown(engine::KeyCode::Escape)) engine().application().Quit();
+}
+
+engine::Routine MainMenuUIPanel::ActivatePanel() {
+  if (!GameResources::Instance) co_return;
+  engine::Tweens& tweens = engine().tweens();
+  const PlayerprefsManager& progress = *PlayerprefsManager::Instance;
+  const GameResources& resources = *GameResources::Instance;
+
+  // The weapon button wiggles while an upgrade is affordable.
+  tweens.Kill(selectWeaponButton->transform());
+  if (progress.PlayerGold() >= resources.IncreaseDamagePrice())
+    tweens.PunchRotation(selectWeaponButton->transform(), engine::Vec3(0, 0, 10), 1, 10, 1)
+        .SetLoops(-1, engine::LoopType::Restart);
+
+  currentRound->text = "Round " + std::to_string(progress.CurrentRound() + 1);
+  buttons->SetActive(false);
+  weaponsPanel->gameObject().SetActive(false);
+
+  const float below = -OffScreen(engine());
+  loadingPanel->anchoredPosition = engine::Vec2(0, below);
+  weaponsPanel->anchoredPosition = engine::Vec2(0, below);
+  co_await tweens.AnchorPos(*loadingPanel, engine::Vec2(0, 0), 1)
+      .SetEase(engine::Ease::OutBounce)
+      .Wait();
+  co_await engine::WaitForSeconds(0.5f);
+
+  if (progress.CurrentRound() < resources.RoundCountFoTutorial()) {
+    GameManager::Instance->tutorialManager->ActivateFireTutorial();
+  } else {
+    buttons->SetActive(true);
+  }
+  // A fixed distance, whatever the screen: far enough up to leave it clear.
+  co_await tweens.AnchorPos(*loadingPanel, engine::Vec2(0, 2000), 1)
+      .SetEase(engine::Ease::OutBounce)
+      .Wait();
+}
+
+void MainMenuUIPanel::CheckSoundState() {
+  if (PlayerprefsManager::Instance->IsMuted()) {
+    soundButtonImage->sprite = GameResources::Instance->soundOffImage;
+    return;
+  }
+  // Refreshing with sound on clicks, at the first run too.
+  SoundManager::Instance->PlaySound(SoundTypes::ButtonClick);
+  soundButtonImage->sprite = GameResources::Instance->soundOnImage;
+}
+
+void MainMenuUIPanel::SoundButtonPressed() {
+  PlayerprefsManager& progress = *PlayerprefsManager::Instance;
+  progress.IsMuted(!progress.IsMuted());
+  SoundManager::Instance->MusicMuted(progress.IsMuted());
+  CheckSoundState();
+}
+
+void MainMenuUIPanel::WeaponsPanelPressed() {
+  SoundManager::Instance->PlaySound(SoundTypes::ButtonClick);
+  weaponsPanel->gameObject().SetActive(true);
+  weaponsPanel->GetComponent<WeaponsPanel>()->InitWeapons();
+  engine()
+      .tweens()
+      .AnchorPos(*weaponsPanel, engine::Vec2(0, 0), 1)
+      .SetEase(engine::Ease::OutBounce);
+}
+
+void MainMenuUIPanel::WeaponsPanelClosed() {
+  SoundManager::Instance->PlaySound(SoundTypes::ButtonClick);
+  // Leaves upwards and stays shown off screen; the next opening comes down from there.
+  engine()
+      .tweens()
+      .AnchorPos(*weaponsPanel, engine::Vec2(0, OffScreen(engine())), 1)
+      .SetEase(engine::Ease::OutBounce);
+}
+
+}  // namespace horde
