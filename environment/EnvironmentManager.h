@@ -26,6 +26,8 @@ class EnvironmentManager : public engine::Component {
   float terrainWidth = 250;
   float terrainLenght = 250;
   engine::Ref<engine::GameObject> createdFinishLine;
+  // The hidden copy of the strip template whose terrain terrainDatas points at.
+  engine::Ref<engine::GameObject> terrainDataHolder;
 
  public:
   void InitGround();
@@ -34,9 +36,16 @@ class EnvironmentManager : public engine::Component {
   void DestroyDummyTerrain();
   float GetTerrainLenght() const { return terrainLenght; }
   float GetTerrainWidth() const { return terrainWidth; }
+  // Index of the next strip to lay, the strip laid last, the finish line once raised.
+  std::int32_t CurrentTerrainOrder() const { return currentTerrainOrder; }
+  engine::Ref<engine::GameObject> LastSpawnedTerrain() const { return lastSpawnedTerrain; }
+  engine::Ref<engine::GameObject> CreatedFinishLine() const { return createdFinishLine; }
   engine::Routine WaitForFinishLine();
 
   void Start() override;
+
+ private:
+  void ReadTerrainData();
 };
 
 }  // namespace horde

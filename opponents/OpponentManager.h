@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/Catalogues.h"
+#include "opponents/SingleOpponent.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -29,6 +30,12 @@ class OpponentManager : public engine::Component {
   void SpawnOpponentPack(float distanceToPlayer);
   Opponent GetRandomOpponent();
   void DestroyDummyOpponents();
+
+ private:
+  // Draws a record and creates, turns and sets up one opponent at calculatedNewOpponentPos.
+  void PlaceOpponent();
+  // Forward or Player: only opponents placed close to the player's line may home in.
+  OpponentAttackType ChooseAttackType(float opponentX);
 };
 
 }  // namespace horde
