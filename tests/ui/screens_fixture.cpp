@@ -1,5 +1,7 @@
 #include "tests/ui/screens_fixture.h"
 
+#include "content/art.h"
+
 namespace horde::testing {
 
 namespace {
@@ -17,6 +19,9 @@ void FreshAdClient() {
 
 ScreensGame::ScreensGame(FixtureOptions options) : g(options) {
   FreshAdClient();
+  g.resources->soundOnImage = content::FindSprite("icon_sound_on");
+  g.resources->soundOffImage = content::FindSprite("icon_sound_off");
+  g.resources->currencyImage = content::FindSprite("icon_gold");
   engine::Scene& scene = g.engine.scene();
   scene.BeginBuild();
   screens = content::BuildScreens(scene);
@@ -27,6 +32,8 @@ ScreensGame::ScreensGame(FixtureOptions options) : g(options) {
   game.tutorialManager = screens.tutorial;
   game.mainMenuUIPanel = screens.mainMenu.menu;
   game.infoPanel = screens.info;
+  // The bare lessons step aside: only the real ones run their first-run reset.
+  g.tutorial->gameObject().Destroy();
   g.display = screens.inGame.manager;
   g.tutorial = screens.tutorial;
 }
