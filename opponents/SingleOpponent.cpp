@@ -1,6 +1,7 @@
 #include "opponents/SingleOpponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/GameManager.h"
 #include "game/GameResources.h"
@@ -27,6 +28,18 @@ constexpr float kStepsPerSecond = 50;
 bool Playing() { return GameManager::Instance->gameState == GameState::Playing; }
 
 PlayerController& Player() { return *GameManager::Instance->playerController; }
+
+// Turns `t` to look along a level direction: a turn about the vertical only, which is what
+// turning to face a point at one's own height comes to, without building a look matrix for
+// every homing opponent in every step.
+void FaceAlongGround(engine::Transform& t, engine::Vec3 direction) {
+  const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  if (length < 1e-6f) return;
+  const float cosYaw = direction.z / length;
+  const float halfCos = std::sqrt(std::max(0.0f, (1 + cosYaw) / 2));
+  const float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1 - cosYaw) / 2)), direction.x);
+  t.setRotation(engine::Quat(halfCos, 0, halfSin, 0));
+}
 
 }  // namespace
 
@@ -101,9 +114,10 @@ void SingleOpponent::MoveOpponent() {
       const engine::Vec3 toTarget = target - own;
       const float distance = glm::length(toTarget);
       // The last step lands on the target instead of passing it.
-      self.setPosition(distance <= maxStep || distance == 0 ? target
-                                                            : own + toTarget / distance * maxStep);
-      self.LookAt(target);
+      const engine::Vec3 now =
+          distance <= maxStep || distance == 0 ? target : own + toTarget / distance * maxStep;
+      self.setPosition(now);
+      FaceAlongGround(self, target - now);
       break;
     }
     case OpponentAttackType::Forward: {
