@@ -45,6 +45,17 @@ void Play(SoundTypes sound) {
   if (SoundManager::Instance) SoundManager::Instance->PlaySound(sound);
 }
 
+const Weapon& SelectedWeapon() {
+  const std::int32_t id = PlayerprefsManager::Instance->SelectedWeapon();
+  return GameResources::Instance->weapons.weapons[static_cast<std::size_t>(id)];
+}
+
+// The catalogue damage plus the upgrades stored under the selected weapon's id.
+float StoredDamage(const Weapon& weapon) {
+  const std::string id = std::to_string(PlayerprefsManager::Instance->SelectedWeapon());
+  return weapon.damage + static_cast<float>(PlayerprefsManager::Instance->GetExtraWeaponDamage(id));
+}
+
 void PlayState(const engine::Ref<engine::Animator>& animator, const std::string& state) {
   // The animator goes with its model when the shop swaps the weapon.
   if (animator) animator->Play(state);
@@ -62,9 +73,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::InitPlayer() {
-  const std::int32_t weaponId = PlayerprefsManager::Instance->SelectedWeapon();
-  const Weapon& weapon =
-      GameResources::Instance->weapons.weapons[static_cast<std::size_t>(weaponId)];
+  const Weapon& weapon = SelectedWeapon();
 
   engine::Transform& holder = weaponParent->transform();
   for (int i = holder.childCount() - 1; i >= 0; --i) holder.GetChild(i).gameObject().Destroy();
@@ -79,9 +88,7 @@ void PlayerController::InitPlayer() {
       RefOf(model.transform().GetChild(0).gameObject().GetComponent<engine::Animator>());
 
   leftAmmoInCurrentMag = bulletCountInSingleMag = weapon.bulletNumberInSingleMug;
-  weaponDamage = weapon.damage +
-                 static_cast<float>(
-                     PlayerprefsManager::Instance->GetExtraWeaponDamage(std::to_string(weaponId)));
+  weaponDamage = StoredDamage(weapon);
   gunType = weapon.gunType;
   shotFreq = weapon.shotFreq;
   Display().UpdateAmmo();
@@ -268,14 +275,7 @@ engine::Routine PlayerController::ReloadWeapon() {
   isGunProcessActive = false;
 }
 
-void PlayerController::RearrengePlayerDamage() {
-  const std::int32_t weaponId = PlayerprefsManager::Instance->SelectedWeapon();
-  const Weapon& weapon =
-      GameResources::Instance->weapons.weapons[static_cast<std::size_t>(weaponId)];
-  weaponDamage = weapon.damage +
-                 static_cast<float>(
-                     PlayerprefsManager::Instance->GetExtraWeaponDamage(std::to_string(weaponId)));
-}
+void PlayerController::RearrengePlayerDamage() { weaponDamage = StoredDamage(SelectedWeapon()); }
 
 void PlayerController::SpawnNewAmmoPackForPlayer() {
   if (spawnAmmoCoroutine.IsEmpty()) spawnAmmoCoroutine = StartCoroutine(SpawnAmmoCoroutine());

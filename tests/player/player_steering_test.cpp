@@ -2,6 +2,7 @@
 // threshold, the lane limits, the lean and the forward run.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct TouchCase {
   int swipeTouchId;  // afterwards
   int roundsSpent;   // shots fired
 };
+
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 class TouchHandling : public testing::TestWithParam<TouchCase> {};
 

@@ -8,6 +8,7 @@
 #include "content/weapon_models.h"
 #include "platform/render.h"
 #include "ui/GameWonPanel.h"
+#include "ui/InfoPanel.h"
 
 namespace horde::testing {
 
@@ -122,6 +123,12 @@ GameFixture::GameFixture(FixtureOptions options) {
   display->ammoStatus = Add<engine::Text>(Child(ui, "Ammo"));
   display->currentKills = Add<engine::Text>(Child(ui, "Kills"));
 
+  GameObject& announcer = scene.CreateObject("InfoPanel");
+  auto info = Add<InfoPanel>(announcer);
+  info->panel = Child(announcer, "Panel").ref();
+  info->headerText = Add<engine::Text>(Child(announcer, "Header"));
+  info->relatedItemImage = Add<engine::UIImage>(Child(announcer, "Item"));
+
   GameObject& lessons = scene.CreateObject("Tutorial");
   tutorial = Add<TutorialManager>(lessons);
   tutorial->fireTutorialPanel = Child(lessons, "FirePanel").ref();
@@ -163,6 +170,7 @@ GameFixture::GameFixture(FixtureOptions options) {
   game->environmentManager = ground;
   game->opponentManager = spawner;
   game->levelManager = level;
+  game->infoPanel = info;
   game->bgImage = Add<engine::UIImage>(Child(ui, "Background"));
   scene.EndBuild();
 
