@@ -33,8 +33,12 @@ struct Feel {
   float flashSpread;  // degrees
 };
 
-const Color kGunmetal(0.2f, 0.21f, 0.23f, 1);
-const Color kBlack(0.09f, 0.09f, 0.1f, 1);
+// Where the gun sits relative to its holder under the camera, and how far it is turned in.
+const Vec3 kInFromTheHolder(-0.09f, 0.02f, 0.08f);
+constexpr float kTurnIn = -6;
+
+const Color kGunmetal(0.3f, 0.31f, 0.34f, 1);
+const Color kBlack(0.15f, 0.15f, 0.17f, 1);
 const Color kSteel(0.45f, 0.47f, 0.5f, 1);
 const Color kWood(0.45f, 0.27f, 0.13f, 1);
 const Color kOlive(0.33f, 0.37f, 0.2f, 1);
@@ -246,6 +250,10 @@ StyleContent& ContentOf(const std::string& style) {
 
 void BuildWeapon(GameObject& root, const std::string& style, const StyleContent& look) {
   engine::Scene& scene = root.scene();
+  // In from the holder's corner so that the whole gun shows on a narrow portrait screen, the
+  // barrel turned a little towards the middle of the view.
+  root.transform().localPosition = kInFromTheHolder;
+  root.transform().setLocalEulerAngles(Vec3(0, kTurnIn, 0));
   auto& shot = root.AddComponent<engine::AudioSource>();
   shot.clip = ShotFor(style);
 
