@@ -2,6 +2,7 @@
 // trigger-enter contacts and box-overlap queries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct WorldBox {
 
 class Collider : public Component {
  public:
+  Collider();
   bool isTrigger = false;
   // A switched-off collider is never reported by queries and reports no contacts.
   bool enabled = true;
@@ -25,6 +27,12 @@ class Collider : public Component {
 
   void Awake() override;
   void OnDestroy() override;
+
+  // Rises with every collider made; queries list colliders in this order.
+  std::uint64_t creationIndex() const { return creationIndex_; }
+
+ private:
+  std::uint64_t creationIndex_;
 };
 
 class BoxCollider : public Collider {
@@ -34,8 +42,9 @@ class BoxCollider : public Collider {
   WorldBox worldBox() const override;
 };
 
-// Moves its object by `velocity` (world units per second) each physics step. Contacts are
-// tested between colliders on objects with a rigid body and every other collider.
+// Moves its object by `velocity` (world units per second) each physics step, gravity added
+// first; a kinematic body is left where code puts it. Contacts are tested between colliders on
+// objects with a rigid body and every other collider.
 class Rigidbody : public Component {
  public:
   Vec3 velocity{0, 0, 0};
@@ -54,8 +63,16 @@ class Physics {
 
   // Every enabled collider in the layers of `layerMask` that overlaps the box, trigger volumes
   // included, in a stable order (the order colliders were created).
+  //
+  // Candidates come from world bounds gathered at the last physics step, or afresh when the
+  // frame, the set of colliders or MarkDirty() changed since; each candidate is then tested with
+  // its current world box, so a collider that moved away is never reported. Code that moves a
+  // collider and queries for it within the same Update (or between frames) calls MarkDirty().
   std::vector<Ref<Collider>> OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation,
                                         int layerMask) const;
+
+  // Transforms changed since the last step: the next query gathers world bounds again.
+  void MarkDirty();
 
   // One physics step: rigid bodies move, then new trigger overlaps report OnTriggerEnter to
   // both sides (once per pair until the pair separates).
