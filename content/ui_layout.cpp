@@ -39,6 +39,7 @@ const Color kInk{1, 1, 1, 1};
 const Color kOutline{0, 0, 0, 1};
 const Color kClear{0, 0, 0, 0};
 const Color kCard{0.09f, 0.09f, 0.13f, 0.92f};
+const Color kPopup{0.16f, 0.12f, 0.24f, 1};
 const Color kShade{0.08f, 0.08f, 0.11f, 0.6f};
 const Color kShopBack{0.07f, 0.07f, 0.1f, 1};
 const Color kDetail{0.15f, 0.15f, 0.21f, 1};
@@ -222,6 +223,7 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
   UIImage& fill =
       Picture(scene, trough.transform(), "Fill", Filling(3), "progress_fill", kProgress);
   fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.setFillAmount(0);
 
   GameObject& kills =
       Node(scene, playing.transform(), "Kills", Anchored({0, 1}, {0, 1}, {32, -148}, {200, 64}));
@@ -250,13 +252,16 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
   refs.grenadeButton = RefTo(grenadeButton);
   playing.SetActive(false);
 
-  // Overlays that fill up over the display when the round ends; they never take a touch.
+  // Overlays that fill up over the display when the round ends; they never take a touch and
+  // start empty, as the display's reset leaves them.
   UIImage& dead = Picture(scene, canvas, "DeadEffect", Filling(), "white", kDeathRed);
   dead.fillMethod = engine::FillMethod::Vertical;
+  dead.setFillAmount(0);
   UIImage& won = Picture(scene, canvas, "GameWonBg", Filling(), "white", kWinGlow);
   won.fillMethod = engine::FillMethod::Vertical;
+  won.setFillAmount(0);
 
-  EndPanel over = BuildEndPanel(scene, canvas, "GameOverPanel", 380, 96, "GAME OVER", 64);
+  EndPanel over = BuildEndPanel(scene, canvas, "GameOverPanel", 380, 96, "GAME OVER", 54);
   Label(scene, over.card->transform(), "Line", TopBand(126, 40, 16), "The horde got you", 30);
   EndPanel win = BuildEndPanel(scene, canvas, "GameWonPanel", 620, 150, "Round 1\nComplete", 56);
   GameObject& body = Node(scene, win.card->transform(), "ZombieBody", Centred({0, 10}, {150, 188}));
@@ -331,9 +336,9 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
 
   GameObject& cover = Node(scene, root.transform(), "LoadingPanel", Filling());
   refs.cover = RefTo(Paint(cover, "white", kCoverDefault, true));
-  Label(scene, cover.transform(), "Title", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 60}, {-48, 120}},
-        "HORDE RUN", 88);
-  Label(scene, cover.transform(), "Subtitle", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, -30}, {-48, 50}},
+  Label(scene, cover.transform(), "Title", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 70}, {-48, 220}},
+        "HORDE\nRUN", 96);
+  Label(scene, cover.transform(), "Subtitle", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, -90}, {-48, 50}},
         "Get ready", 34);
 
   // The weapon shop: modal over the menu, so its backdrop takes every touch.
@@ -459,8 +464,9 @@ Ref<horde::InfoPanel> BuildInfoPanel(Scene& scene, Transform& canvas) {
   // The component stays on the container, so hiding the pop-up does not end its own closing.
   GameObject& root = Node(scene, canvas, "InfoPanel", Filling());
   auto& info = root.AddComponent<horde::InfoPanel>();
-  GameObject& popup = Node(scene, root.transform(), "Popup", Centred({0, 40}, {380, 460}));
-  Paint(popup, "panel_round", kCard, true);
+  // High enough to leave the round-complete buttons under it in view.
+  GameObject& popup = Node(scene, root.transform(), "Popup", Centred({0, 150}, {380, 420}));
+  Paint(popup, "panel_round", kPopup, true);
   Text& header = Label(scene, popup.transform(), "Header", TopBand(24, 120, 20), "", 44);
   UIImage& item = Picture(scene, popup.transform(), "Item", Centred({0, -10}, {260, 150}), nullptr);
   item.preserveAspect = true;
