@@ -94,9 +94,9 @@ RoadLook LookOf(int theme) {
               0.4f,
               1.0f};
     case 2:  // Stained concrete slabs, hazard barriers, leaking drums.
-      return {Rgb(0.44f, 0.47f, 0.27f),
-              Rgb(0.58f, 0.58f, 0.54f),
-              Rgb(0.38f, 0.38f, 0.36f),
+      return {Rgb(0.38f, 0.41f, 0.24f),
+              Rgb(0.42f, 0.43f, 0.4f),
+              Rgb(0.28f, 0.28f, 0.27f),
               Rgb(0.92f, 0.76f, 0.1f),
               blood,
               Rgb(0.66f, 0.66f, 0.62f),
@@ -185,10 +185,15 @@ engine::MeshRef BuildGround(int theme, const RoadLook& k) {
       Flat(b, x, z, size, size * 0.7f, y + 0.004f, Rgb(0.45f, 1.0f, 0.2f));
     }
   }
-  // Old blood on every road.
-  for (int i = 0; i < 5; ++i)
-    Flat(b, kCentre + d.Range(-3.5f, 3.5f), d.Range(2, kStripLength - 2), d.Range(0.5f, 1.2f),
-         d.Range(0.5f, 1.5f), y + 0.003f, Shade(k.blood, d.Range(0.8f, 1.2f)));
+  // Old blood on every road: a dark pool with a few drops around it.
+  for (int i = 0; i < 4; ++i) {
+    const float x = kCentre + d.Range(-3.5f, 3.5f), z = d.Range(2, kStripLength - 2);
+    Flat(b, x, z, d.Range(0.35f, 0.7f), d.Range(0.35f, 0.8f), y + 0.003f,
+         Shade(k.blood, d.Range(0.55f, 0.8f)));
+    for (int j = 0; j < 3; ++j)
+      Flat(b, x + d.Range(-0.6f, 0.6f), z + d.Range(-0.6f, 0.6f), 0.12f, 0.12f, y + 0.004f,
+           Shade(k.blood, 0.6f));
+  }
   return b.Build("ground_" + std::to_string(theme));
 }
 

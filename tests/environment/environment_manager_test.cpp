@@ -159,7 +159,8 @@ TEST_P(Walls, StandOneThicknessOutsideTheLaneOnTheGround) {
 INSTANTIATE_TEST_SUITE_P(EnvironmentManager, Walls,
                          ::testing::Values(WallCase{4.5f, {0.4f, 1, 300}, {0.4f, 1, 300}},
                                            WallCase{25, {1, 3, 300}, {2, 0.5f, 300}},
-                                           WallCase{0, {0.25f, 1.2f, 300}, {0.25f, 1.2f, 300}}));
+                                           WallCase{0, {0.25f, 1.2f, 300}, {0.25f, 1.2f, 300}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(EnvironmentManagerTest, TheFinishLineComesUpAtTheFirstCheckWithinFifteen) {
   level->levelDistance = 40;

@@ -2,6 +2,7 @@
 // wounds, death, attacks, and standing still when the round is not running.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -56,7 +57,11 @@ TEST_P(HitPoints, GrowOnePerRoundUpToTenPerWeapon) {
 INSTANTIATE_TEST_SUITE_P(SingleOpponent, HitPoints,
                          ::testing::Values(LifeCase{0, 6, 1}, LifeCase{9, 6, 10},
                                            LifeCase{48, 5, 49}, LifeCase{49, 5, 50},
-                                           LifeCase{59, 5, 50}, LifeCase{20, 1, 10}));
+                                           LifeCase{59, 5, 50}, LifeCase{20, 1, 10}),
+                         [](const auto& info) {
+                           return "round" + std::to_string(info.param.round) + "_weapons" +
+                                  std::to_string(info.param.weapons);
+                         });
 
 struct MaskCase {
   int round;
@@ -142,7 +147,11 @@ TEST_P(HomingStride, HomesStraightAtThePlayerAndFacesIt) {
 
 INSTANTIATE_TEST_SUITE_P(SingleOpponent, HomingStride,
                          ::testing::Values(StepCase{0.02f, 0.05f}, StepCase{0.01f, 0.1f},
-                                           StepCase{0.04f, 0.025f}));
+                                           StepCase{0.04f, 0.025f}),
+                         [](const auto& info) {
+                           return "step" +
+                                  std::to_string(std::lround(info.param.physicsStep * 1000)) + "ms";
+                         });
 
 TEST_F(SingleOpponentTest, HomingLandsOnThePlayerWithoutPassingIt) {
   Play();
