@@ -86,13 +86,14 @@ class Crowd {
   std::vector<horde::SingleOpponent*> opponents_;
 };
 
-// Every component's physics step, as the frame runs it: the zombies check and move.
-void BM_OpponentsPhysicsStep(benchmark::State& state) {
+// Runs physics steps on the crowd, putting the zombies back every 1,000 steps (which bring the
+// nearest 50 units closer) before any of them arrives.
+template <class Step>
+void StepCrowd(benchmark::State& state, Step step) {
   Crowd crowd;
   int sinceReset = 0;
   for (auto _ : state) {
-    crowd.e.scene().RunFixedUpdate();
-    // 1,000 steps bring the nearest zombie 50 units closer: put them back before they arrive.
+    step(crowd.e);
     if (++sinceReset == 1000) {
       state.PauseTiming();
       crowd.Reset();
@@ -102,23 +103,19 @@ void BM_OpponentsPhysicsStep(benchmark::State& state) {
   }
   state.counters["homing"] = crowd.Homing();
 }
+
+// Every component's physics step, as the frame runs it: the zombies check and move.
+void BM_OpponentsPhysicsStep(benchmark::State& state) {
+  StepCrowd(state, [](engine::Engine& e) { e.scene().RunFixedUpdate(); });
+}
 BENCHMARK(BM_OpponentsPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // The same step followed by the engine's trigger pass over the 1,000 zombie volumes.
 void BM_OpponentsPhysicsStepWithTriggers(benchmark::State& state) {
-  Crowd crowd;
-  int sinceReset = 0;
-  for (auto _ : state) {
-    crowd.e.scene().RunFixedUpdate();
-    crowd.e.physics().Step(0.02f);
-    if (++sinceReset == 1000) {
-      state.PauseTiming();
-      crowd.Reset();
-      sinceReset = 0;
-      state.ResumeTiming();
-    }
-  }
-  state.counters["homing"] = crowd.Homing();
+  StepCrowd(state, [](engine::Engine& e) {
+    e.scene().RunFixedUpdate();
+    e.physics().Step(0.02f);
+  });
 }
 BENCHMARK(BM_OpponentsPhysicsStepWithTriggers)->Unit(benchmark::kMicrosecond);
 

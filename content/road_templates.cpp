@@ -582,6 +582,12 @@ GameObject& MeshChild(GameObject& root, const char* name, const engine::MeshRef&
   return o;
 }
 
+// A particle effect that bursts as soon as it exists.
+void Burst(GameObject& on, engine::ParticleSettings settings) {
+  settings.playOnAwake = true;
+  on.AddComponent<engine::ParticleSystem>().settings = settings;
+}
+
 void RemoveAfter(GameObject& root, float seconds) {
   auto& remover = root.AddComponent<horde::AutoDestroyer>();
   remover.isDestroyWithTime = true;
@@ -648,22 +654,19 @@ engine::TemplateRef GrenadeTemplate() {
 
 engine::TemplateRef BloodSplashTemplate() {
   static const engine::TemplateRef t = Make("blood_splash", [](GameObject& root) {
-    auto& burst = root.AddComponent<engine::ParticleSystem>();
-    engine::ParticleSettings& s = burst.settings;
-    s.burstCount = 18;
-    s.lifetime = 0.55f;
-    s.speedMin = 1.5f;
-    s.speedMax = 3.5f;
-    s.sizeStart = 0.09f;
-    s.sizeEnd = 0.03f;
-    s.colorStart = Color(0.55f, 0.02f, 0.02f, 1);
-    s.colorEnd = Color(0.3f, 0, 0, 0);
     // Away from the gun, which is always down the road towards -z.
-    s.direction = Vec3(0, 0.6f, 1);
-    s.spreadDegrees = 50;
-    s.gravity = 9;
-    s.playOnAwake = true;
-    s.additive = false;
+    Burst(root, {.burstCount = 18,
+                 .lifetime = 0.55f,
+                 .speedMin = 1.5f,
+                 .speedMax = 3.5f,
+                 .sizeStart = 0.09f,
+                 .sizeEnd = 0.03f,
+                 .colorStart = Color(0.55f, 0.02f, 0.02f, 1),
+                 .colorEnd = Color(0.3f, 0, 0, 0),
+                 .direction = Vec3(0, 0.6f, 1),
+                 .spreadDegrees = 50,
+                 .gravity = 9,
+                 .additive = false});
     RemoveAfter(root, 1);
   });
   return t;
@@ -671,50 +674,42 @@ engine::TemplateRef BloodSplashTemplate() {
 
 engine::TemplateRef ExplosionTemplate() {
   static const engine::TemplateRef t = Make("explosion", [](GameObject& root) {
-    auto effect = [&](GameObject& on, auto configure) {
-      auto& p = on.AddComponent<engine::ParticleSystem>();
-      configure(p.settings);
-      p.settings.playOnAwake = true;
-    };
-    effect(root, [](engine::ParticleSettings& s) {
-      s.burstCount = 70;
-      s.lifetime = 0.7f;
-      s.speedMin = 3;
-      s.speedMax = 9;
-      s.sizeStart = 0.7f;
-      s.sizeEnd = 0.15f;
-      s.colorStart = Color(1, 0.85f, 0.3f, 1);
-      s.colorEnd = Color(0.9f, 0.2f, 0.05f, 0);
-      s.spreadDegrees = 90;
-      s.gravity = 2;
-      s.additive = true;
-    });
-    effect(root.scene().CreateObject("Smoke", &root.transform()), [](engine::ParticleSettings& s) {
-      s.burstCount = 30;
-      s.lifetime = 1.6f;
-      s.speedMin = 1;
-      s.speedMax = 3;
-      s.sizeStart = 0.8f;
-      s.sizeEnd = 1.8f;
-      s.colorStart = Color(0.25f, 0.22f, 0.2f, 0.8f);
-      s.colorEnd = Color(0.15f, 0.15f, 0.15f, 0);
-      s.spreadDegrees = 60;
-      s.gravity = -1;
-      s.additive = false;
-    });
-    effect(root.scene().CreateObject("Debris", &root.transform()), [](engine::ParticleSettings& s) {
-      s.burstCount = 25;
-      s.lifetime = 1.0f;
-      s.speedMin = 4;
-      s.speedMax = 8;
-      s.sizeStart = 0.12f;
-      s.sizeEnd = 0.08f;
-      s.colorStart = Color(0.15f, 0.12f, 0.1f, 1);
-      s.colorEnd = Color(0.1f, 0.1f, 0.1f, 1);
-      s.spreadDegrees = 70;
-      s.gravity = 9.8f;
-      s.additive = false;
-    });
+    Burst(root, {.burstCount = 70,
+                 .lifetime = 0.7f,
+                 .speedMin = 3,
+                 .speedMax = 9,
+                 .sizeStart = 0.7f,
+                 .sizeEnd = 0.15f,
+                 .colorStart = Color(1, 0.85f, 0.3f, 1),
+                 .colorEnd = Color(0.9f, 0.2f, 0.05f, 0),
+                 .spreadDegrees = 90,
+                 .gravity = 2,
+                 .additive = true});
+    // Smoke rises and spreads; debris falls back.
+    Burst(root.scene().CreateObject("Smoke", &root.transform()),
+          {.burstCount = 30,
+           .lifetime = 1.6f,
+           .speedMin = 1,
+           .speedMax = 3,
+           .sizeStart = 0.8f,
+           .sizeEnd = 1.8f,
+           .colorStart = Color(0.25f, 0.22f, 0.2f, 0.8f),
+           .colorEnd = Color(0.15f, 0.15f, 0.15f, 0),
+           .spreadDegrees = 60,
+           .gravity = -1,
+           .additive = false});
+    Burst(root.scene().CreateObject("Debris", &root.transform()),
+          {.burstCount = 25,
+           .lifetime = 1.0f,
+           .speedMin = 4,
+           .speedMax = 8,
+           .sizeStart = 0.12f,
+           .sizeEnd = 0.08f,
+           .colorStart = Color(0.15f, 0.12f, 0.1f, 1),
+           .colorEnd = Color(0.1f, 0.1f, 0.1f, 1),
+           .spreadDegrees = 70,
+           .gravity = 9.8f,
+           .additive = false});
     RemoveAfter(root, 2.5f);
   });
   return t;
