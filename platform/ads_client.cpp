@@ -43,10 +43,11 @@ RectTransform& AddRect(GameObject& obj, Vec2 anchorMin, Vec2 anchorMax, Vec2 piv
   return rt;
 }
 
-Text& AddTitle(GameObject& parent, float fontSize) {
+Text& AddTitle(GameObject& parent, const char* title, float fontSize) {
   GameObject& obj = parent.scene().CreateObject("Title", &parent.transform());
   auto& text = obj.AddComponent<Text>();
-  text.text = "HORDE RUN";
+  text.text = title;
+  text.raycastTarget = false;
   text.fontSize = fontSize;
   text.bold = true;
   text.outline = kOutline;
@@ -225,14 +226,16 @@ GameObject& HouseAdsClient::BuildFullScreenAd(const std::string& name) {
   back.color = kBackdrop;
 
   GameObject& poster = scene.CreateObject("Poster", &panel.transform());
-  AddRect(poster, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -48});
+  // As high as the picture is on the narrowest phone, so the title lands on the picture.
+  AddRect(poster, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -20}, {-48, 600});
   auto& picture = poster.AddComponent<UIImage>();
   picture.sprite = host.poster;
   picture.preserveAspect = true;
   picture.raycastTarget = false;
 
-  Text& title = AddTitle(poster, 72);
-  AddRect(title.gameObject(), {0, 0.7f}, {1, 0.9f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Text& title = AddTitle(poster, "HORDE RUN", 72);
+  // No wider than the picture, so it breaks the same way on every phone.
+  AddRect(title.gameObject(), {0.5f, 0.7f}, {0.5f, 0.94f}, {0.5f, 0.5f}, {0, 0}, {380, 0});
 
   GameObject& close = scene.CreateObject("CloseButton", &panel.transform());
   AddRect(close, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {112, 112});
@@ -298,7 +301,7 @@ void HouseAdsClient::ShowBanner(std::function<void()> onAppeared) {
     auto& back = strip.AddComponent<UIImage>();
     back.sprite = host_->backdrop;
     back.color = kBackdrop;
-    AddTitle(strip, 40).gameObject().AddComponent<RectTransform>().Stretch();
+    AddTitle(strip, "HORDE RUN", 40).gameObject().AddComponent<RectTransform>().Stretch();
     banner_ = strip.ref();
   }
   banner_->SetActive(true);

@@ -39,16 +39,15 @@ void MainMenuUIPanel::Update() {
 engine::Routine MainMenuUIPanel::ActivatePanel() {
   if (!GameResources::Instance) co_return;
   engine::Tweens& tweens = engine().tweens();
-  const PlayerprefsManager& progress = *PlayerprefsManager::Instance;
-  const GameResources& resources = *GameResources::Instance;
-
-  // The weapon button wiggles while an upgrade is affordable.
-  tweens.Kill(selectWeaponButton->transform());
-  if (progress.PlayerGold() >= resources.IncreaseDamagePrice())
-    tweens.PunchRotation(selectWeaponButton->transform(), engine::Vec3(0, 0, 10), 1, 10, 1)
-        .SetLoops(-1, engine::LoopType::Restart);
-
-  currentRound->text = "Round " + std::to_string(progress.CurrentRound() + 1);
+  {
+    const PlayerprefsManager& progress = *PlayerprefsManager::Instance;
+    // The weapon button wiggles while an upgrade is affordable.
+    tweens.Kill(selectWeaponButton->transform());
+    if (progress.PlayerGold() >= GameResources::Instance->IncreaseDamagePrice())
+      tweens.PunchRotation(selectWeaponButton->transform(), engine::Vec3(0, 0, 10), 1, 10, 1)
+          .SetLoops(-1, engine::LoopType::Restart);
+    currentRound->text = "Round " + std::to_string(progress.CurrentRound() + 1);
+  }
   buttons->SetActive(false);
   weaponsPanel->gameObject().SetActive(false);
 
@@ -60,7 +59,8 @@ engine::Routine MainMenuUIPanel::ActivatePanel() {
       .Wait();
   co_await engine::WaitForSeconds(0.5f);
 
-  if (progress.CurrentRound() < resources.RoundCountFoTutorial()) {
+  if (PlayerprefsManager::Instance->CurrentRound() <
+      GameResources::Instance->RoundCountFoTutorial()) {
     GameManager::Instance->tutorialManager->ActivateFireTutorial();
   } else {
     buttons->SetActive(true);
