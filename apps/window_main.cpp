@@ -39,9 +39,6 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  // The game finds its catalogues through the same variable the tests use.
-  if (!options.assetsDir.empty()) setenv("HORDE_ASSETS_DIR", options.assetsDir.c_str(), 1);
-
   engine::Engine e;
   e.log().echoToConsole = true;
   const std::string prefsPath =
@@ -73,8 +70,13 @@ int main(int argc, char** argv) {
   }
 #ifdef HORDE_HAS_GAME_SCENE
   if (!options.demo) {
-    e.RegisterScene("Game", content::BuildGameScene);
-    e.LoadScene("Game");
+    const std::string assets =
+        options.assetsDir.empty() ? content::DefaultAssetsDir() : options.assetsDir;
+    if (auto fault = content::SetUpGame(e, assets)) {
+      std::fprintf(stderr, "horde-run: %s\n", fault->c_str());
+      return 1;
+    }
+    e.LoadScene(content::kGameSceneName);
   }
 #endif
   if (e.activeSceneName().empty()) {

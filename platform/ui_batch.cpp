@@ -59,10 +59,18 @@ Placement2D PlacementOf(GameObject& obj) {
 
 void UIBatch::AddQuad(UITexture texture, const Sprite& sprite,
                       const std::array<UIVertex, 4>& quad) {
-  const bool same = !runs.empty() && runs.back().texture == texture &&
-                    (texture != UITexture::Sprite || runs.back().sprite == sprite);
-  if (!same)
-    runs.push_back({texture, texture == UITexture::Sprite ? sprite : nullptr, quadCount(), 0});
+  const Sprite picture = texture == UITexture::Sprite ? sprite : nullptr;
+  if (runs.empty()) {
+    runs.push_back({texture, picture, 0, 0});
+  } else if (texture != UITexture::Font) {
+    UIRun& last = runs.back();
+    if (last.texture == UITexture::Font) {  // texts so far: the run takes this picture
+      last.texture = texture;
+      last.sprite = picture;
+    } else if (last.texture != texture || last.sprite != picture) {
+      runs.push_back({texture, picture, quadCount(), 0});
+    }
+  }
   vertices.insert(vertices.end(), quad.begin(), quad.end());
   ++runs.back().quadCount;
 }

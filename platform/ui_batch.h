@@ -30,10 +30,11 @@ inline constexpr float kTextMode = 1;
 
 enum class UITexture { White, Font, Sprite };
 
-// Quads that share one texture, drawn with one call.
+// Quads drawn with one call. Texts read the font atlas, which stays bound beside the pictures'
+// texture, so they never break a run: a run ends only where the picture changes.
 struct UIRun {
-  UITexture texture = UITexture::White;
-  Sprite sprite;  // for UITexture::Sprite
+  UITexture texture = UITexture::White;  // the pictures' texture; Font: texts only so far
+  Sprite sprite;                         // for UITexture::Sprite
   int firstQuad = 0;
   int quadCount = 0;
 };
@@ -48,7 +49,7 @@ class UIBatch {
     runs.clear();
   }
   int quadCount() const { return static_cast<int>(vertices.size() / 4); }
-  // Appends a quad, starting a new run only when the texture changes.
+  // Appends a quad, starting a new run only when the pictures' texture changes.
   void AddQuad(UITexture texture, const Sprite& sprite, const std::array<UIVertex, 4>& quad);
 };
 

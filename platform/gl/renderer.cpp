@@ -29,9 +29,8 @@ constexpr float kWeaponNear = 0.01f;
 struct Instance {
   Mat4 model;
   Color tint;
-  glm::mat3 normal;
 };
-static_assert(sizeof(Instance) == 29 * sizeof(float));
+static_assert(sizeof(Instance) == 20 * sizeof(float));
 
 struct BillboardVertex {
   Vec3 position;
@@ -118,9 +117,6 @@ void InstanceAttributes(GLintptr offset) {
   for (GLuint c = 0; c < 4; ++c)
     glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4 * sizeof(float)));
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
 }
 
 }  // namespace
@@ -139,7 +135,7 @@ struct Renderer::Impl {
     GLint view, projection, texture, fog, fogColor, fogRange, additive;
   } bu{};
   struct {
-    GLint screen, texture;
+    GLint screen, depth, texture, font;
   } uu{};
 
   GLuint white = 0, dot = 0, font = 0;
@@ -176,7 +172,8 @@ struct Renderer::Impl {
   void Collect(GameObject& obj, const Mat4& parent);
   void DrawMeshes(int firstPass, int lastPass, const Mat4& projection);
   void DrawBillboards(const Mat4& projection, Vec3 cameraRight, Vec3 cameraUp);
-  void DrawUi(const UIBatch& batch, int width, int height);
+  // Behind the world: at the far plane, only where no opaque mesh was drawn.
+  void DrawUi(const UIBatch& batch, int width, int height, bool behindWorld);
   void SetFog(GLint fog, GLint fogColor, GLint fogRange, bool materialFog);
 };
 
@@ -198,7 +195,8 @@ void Renderer::Impl::Init() {
         u(billboardProgram, "uTexture"),  u(billboardProgram, "uFog"),
         u(billboardProgram, "uFogColor"), u(billboardProgram, "uFogRange"),
         u(billboardProgram, "uAdditive")};
-  uu = {u(uiProgram, "uScreen"), u(uiProgram, "uTexture")};
+  uu = {u(uiProgram, "uScreen"), u(uiProgram, "uDepth"), u(uiProgram, "uTexture"),
+        u(uiProgram, "uFont")};
 
   const std::uint8_t whiteTexel[4] = {255, 255, 255, 255};
   white = gl::UploadRgba(1, 1, whiteTexel);
@@ -362,7 +360,7 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
   g.indexed = !mesh->indices.empty();
   g.count = static_cast<GLsizei>(g.indexed ? mesh->indices.size() : mesh->vertices.size());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-  for (GLuint a = 4; a < 12; ++a) {
+  for (GLuint a = 4; a < 9; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -398,9 +396,7 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
     Component* c = component.get();
     if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
       if (!m->mesh || m->mesh->vertices.empty()) continue;
-      const glm::mat3 linear(world);
-      const float det = glm::determinant(linear);
-      if (std::abs(det) < 1e-12f) continue;  // scaled to nothing
+      if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) continue;  // scaled to nothing
       EnsureMesh(m->mesh);
       MeshKey key;
       key.mesh = m->mesh.get();
@@ -416,7 +412,7 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
       const bool blended = key.additive || m->color.a < 0.999f;
       key.pass =
           m->viewSpace ? (blended ? kViewBlended : kViewOpaque) : (blended ? kBlended : kOpaque);
-      items.push_back({key, {world, m->color, glm::transpose(glm::inverse(linear))}});
+      items.push_back({key, {world, m->color}});
     } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
       if (s->color.a <= 0) continue;
       PictureItem p;
@@ -568,7 +564,7 @@ void Renderer::Impl::DrawBillboards(const Mat4& projection, Vec3 cameraRight, Ve
   glBindVertexArray(0);
 }
 
-void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height) {
+void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool behindWorld) {
   if (batch.vertices.empty() || !uiProgram) return;
   const int quads = std::min(batch.quadCount(), kMaxQuads);
   glBindVertexArray(uiVao);
@@ -578,15 +574,24 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height) {
                batch.vertices.data(), GL_STREAM_DRAW);
   glUseProgram(uiProgram);
   glUniform2f(uu.screen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1f(uu.depth, behindWorld ? 1.0f : 0.0f);
+  if (behindWorld) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glUniform1i(uu.texture, 0);
+  glUniform1i(uu.font, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, font ? font : white);
+  glBindSampler(1, clampSampler);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler);
   for (const UIRun& run : batch.runs) {
     if (run.firstQuad >= quads) break;
-    GLuint tex = white;
-    if (run.texture == UITexture::Font) tex = font;
-    if (run.texture == UITexture::Sprite) tex = TextureFor(run.sprite);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindTexture(GL_TEXTURE_2D, run.texture == UITexture::Sprite ? TextureFor(run.sprite) : white);
     const int count = std::min(run.quadCount, quads - run.firstQuad);
     glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 *
@@ -594,6 +599,7 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height) {
     ++stats.drawCalls;
   }
   stats.uiQuads += quads;
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 
@@ -626,7 +632,6 @@ void Renderer::Draw(int widthPx, int heightPx) {
   UIFonts fonts;
   if (r.haveFont) fonts = {&r.atlas.regular, &r.atlas.bold};
   BuildUIBatches(r.graphics, fonts, r.behind, r.over);
-  r.DrawUi(r.behind, widthPx, heightPx);
 
   if (camera) {
     const Transform& t = camera->transform();
@@ -645,18 +650,25 @@ void Renderer::Draw(int widthPx, int heightPx) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    r.DrawMeshes(kOpaque, kBlended, projection);
+    r.DrawMeshes(kOpaque, kOpaque, projection);
+    // The background after the opaque world, so that it fills only what the world left open:
+    // the same picture as drawing it first, without shading the road twice.
+    r.DrawUi(r.behind, widthPx, heightPx, true);
+    glEnable(GL_DEPTH_TEST);
+    r.DrawMeshes(kBlended, kBlended, projection);
     r.DrawBillboards(projection, Right(rotation), Up(rotation));
     // The weapon: its own near plane, over whatever the world left in the depth buffer.
     glClear(GL_DEPTH_BUFFER_BIT);
     const Mat4 near = CameraProjection(camera->fieldOfView, aspect,
                                        std::min(kWeaponNear, camera->nearClip), camera->farClip);
     r.DrawMeshes(kViewOpaque, kViewBlended, near);
-    glDisable(GL_DEPTH_TEST);
+  } else {
+    r.DrawUi(r.behind, widthPx, heightPx, false);
   }
 
-  r.DrawUi(r.over, widthPx, heightPx);
+  r.DrawUi(r.over, widthPx, heightPx, false);
   glBindSampler(0, 0);
+  glBindSampler(1, 0);
 }
 
 }  // namespace engine

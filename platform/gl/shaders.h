@@ -4,7 +4,9 @@
 
 namespace engine::gl {
 
-// Meshes, one instance per renderer: a model matrix, a tint and a normal matrix per instance.
+// Meshes, one instance per renderer: a model matrix and a tint per instance. Normals turn with
+// the cofactors of the model's 3x3 part (the inverse transpose up to scale), which stays right
+// under uneven and mirroring scales.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,9 +17,6 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
-layout(location = 9) in vec3 aNormal0;
-layout(location = 10) in vec3 aNormal1;
-layout(location = 11) in vec3 aNormal2;
 uniform mat4 uView;
 uniform mat4 uProjection;
 out vec3 vNormal;
@@ -26,7 +25,9 @@ out vec2 vUv;
 out float vDepth;
 void main() {
   vec4 view = uView * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
-  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vec3 x = aModel0.xyz, y = aModel1.xyz, z = aModel2.xyz;
+  mat3 cofactors = mat3(cross(y, z), cross(z, x), cross(x, y));
+  vNormal = cofactors * aNormal * sign(dot(x, cross(y, z)));
   vColor = aColor * aTint;
   vUv = aUv;
   vDepth = view.z;
@@ -119,6 +120,7 @@ layout(location = 4) in vec2 aLocal;
 layout(location = 5) in float aParam;
 layout(location = 6) in float aMode;
 uniform vec2 uScreen;
+uniform float uDepth;  // 1 puts the quads at the far plane, behind everything in the world
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
@@ -132,7 +134,7 @@ void main() {
   vLocal = aLocal;
   vParam = aParam;
   vMode = aMode;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
@@ -145,6 +147,7 @@ in vec2 vLocal;
 in float vParam;
 in float vMode;
 uniform sampler2D uTexture;
+uniform sampler2D uFont;
 out vec4 outColor;
 const float kTurn = 6.28318530718;
 void main() {
@@ -158,7 +161,7 @@ void main() {
     outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
     return;
   }
-  float d = texture(uTexture, vUv).r;
+  float d = texture(uFont, vUv).r;
   float soft = max(fwidth(d) * 0.75, 1e-3);
   float fill = smoothstep(0.5 - soft, 0.5 + soft, d) * vColor.a;
   float edge = 0.5 - vParam;

@@ -214,29 +214,30 @@ GameObject& BackgroundCanvas(Engine& e) {
   return bg;
 }
 
-GameObject& MainCamera(Engine& e, Vec3 position, float pitch) {
+// Dusk fog between `fog` start and end, the sky behind, a road `roadWidth` wide and a camera
+// looking down it, pitched down by `pitch` degrees. Returns the camera.
+GameObject& Stage(Engine& e, const MeshRef& box, Vec2 fog, Vec3 cameraAt, float pitch,
+                  float roadWidth) {
+  RenderSettings& rs = e.renderSettings();
+  rs.fog = true;
+  rs.fogColor = Color(0.95f, 0.6f, 0.45f, 1);
+  rs.fogStart = fog.x;
+  rs.fogEnd = fog.y;
+  BackgroundCanvas(e);
   GameObject& cam = e.scene().CreateObject("Main Camera");
-  cam.transform().localPosition = position;
+  cam.transform().localPosition = cameraAt;
   cam.transform().setLocalEulerAngles(Vec3(pitch, 0, 0));
   cam.AddComponent<Camera>().farClip = 120;
+  Part(e, "Road", nullptr, box, Vec3(0, -0.1f, 40), Vec3(roadWidth, 0.2f, 100),
+       Color(0.45f, 0.42f, 0.4f, 1));
   return cam;
 }
 
 }  // namespace
 
 void BuildRendererDemo(Engine& e) {
-  RenderSettings& rs = e.renderSettings();
-  rs.fog = true;
-  rs.fogColor = Color(0.95f, 0.6f, 0.45f, 1);
-  rs.fogStart = 6;
-  rs.fogEnd = 40;
-
-  BackgroundCanvas(e);
-  GameObject& cam = MainCamera(e, Vec3(0, 2.2f, -4), 8);
-
   const MeshRef box = Box("DemoBox", Color(1, 1, 1, 1));
-  Part(e, "Road", nullptr, box, Vec3(0, -0.1f, 40), Vec3(8, 0.2f, 100),
-       Color(0.45f, 0.42f, 0.4f, 1));
+  GameObject& cam = Stage(e, box, {6, 40}, Vec3(0, 2.2f, -4), 8, 8);
   for (int side : {-1, 1})
     Part(e, side < 0 ? "WallLeft" : "WallRight", nullptr, box,
          Vec3(4.2f * static_cast<float>(side), 0.6f, 40), Vec3(0.4f, 1.2f, 100),
@@ -329,18 +330,10 @@ void BuildRendererDemo(Engine& e) {
 }
 
 void BuildRendererBench(Engine& e) {
-  RenderSettings& rs = e.renderSettings();
-  rs.fog = true;
-  rs.fogColor = Color(0.95f, 0.6f, 0.45f, 1);
-  rs.fogStart = 10;
-  rs.fogEnd = 70;
-  BackgroundCanvas(e);
-  GameObject& cam = MainCamera(e, Vec3(0, 2.2f, -3), 6);
   const MeshRef box = Box("BenchBox", Color(1, 1, 1, 1));
   const MeshRef limb = Box("BenchLimb", Color(0.8f, 0.9f, 0.7f, 1));
   const MeshRef head = Box("BenchHead", Color(0.6f, 0.8f, 0.5f, 1));
-  Part(e, "Road", nullptr, box, Vec3(0, -0.1f, 40), Vec3(12, 0.2f, 100),
-       Color(0.45f, 0.42f, 0.4f, 1));
+  Stage(e, box, {10, 70}, Vec3(0, 2.2f, -3), 6, 12);
   const Sprite mask = FaceSprite();
 
   struct PartShape {
@@ -386,7 +379,6 @@ void BuildRendererBench(Engine& e) {
     ps.settings.additive = i % 2 == 0;
     sparks.AddComponent<Sparks>().every = 0.25f;
   }
-  (void)cam;
 
   GameObject& ui = e.scene().CreateObject("Canvas");
   ui.AddComponent<Canvas>();

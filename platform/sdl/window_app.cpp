@@ -52,7 +52,6 @@ bool WindowApp::Start(std::string& error) {
     drawSeconds_ = Seconds(Clock::now() - start);
   };
   started_ = true;
-  last_ = Clock::now();
   return true;
 }
 
@@ -69,8 +68,9 @@ bool WindowApp::Frame() {
   engine_.input().SetKeysDown(window_.TakeKeysDown());
   engine_.input().SetKeysHeld(window_.keysHeld());
 
+  // The first frame follows the scene's build, which is no time the game should live through.
   const auto now = Clock::now();
-  const auto dt = static_cast<float>(Seconds(now - last_));
+  const auto dt = frame == 1 ? 1.0f / 60.0f : static_cast<float>(Seconds(now - last_));
   last_ = now;
   drawSeconds_ = 0;
   engine_.Frame(dt);

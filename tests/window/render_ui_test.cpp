@@ -138,37 +138,55 @@ TEST(RenderImageQuads, RotationTurnsTheCornersAboutThePivot) {
   EXPECT_TRUE(Near(b.vertices[3].position, {-10, 0}));
 }
 
-TEST(RenderUiBatches, OneRunPerTextureChange) {
+TEST(RenderUiBatches, OneRunPerPictureChangeWithTextsJoiningAnyRun) {
   const auto a = std::make_shared<const engine::SpriteAsset>("a", [] { return engine::Image{}; });
   const auto c = std::make_shared<const engine::SpriteAsset>("c", [] { return engine::Image{}; });
-  UIBatch b;
-  const std::array<UIVertex, 4> quad{};
-  b.AddQuad(UITexture::White, nullptr, quad);
-  b.AddQuad(UITexture::White, nullptr, quad);
-  b.AddQuad(UITexture::Font, nullptr, quad);
-  b.AddQuad(UITexture::Sprite, a, quad);
-  b.AddQuad(UITexture::Sprite, a, quad);
-  b.AddQuad(UITexture::Sprite, c, quad);
-  b.AddQuad(UITexture::Font, nullptr, quad);
   struct Want {
     UITexture texture;
     const engine::SpriteAsset* sprite;
     int first, count;
   };
-  const Want want[] = {{UITexture::White, nullptr, 0, 2},
-                       {UITexture::Font, nullptr, 2, 1},
-                       {UITexture::Sprite, a.get(), 3, 2},
-                       {UITexture::Sprite, c.get(), 5, 1},
-                       {UITexture::Font, nullptr, 6, 1}};
-  ASSERT_EQ(b.runs.size(), std::size(want));
-  for (std::size_t i = 0; i < b.runs.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(b.runs[i].texture, want[i].texture);
-    EXPECT_EQ(b.runs[i].sprite.get(), want[i].sprite);
-    EXPECT_EQ(b.runs[i].firstQuad, want[i].first);
-    EXPECT_EQ(b.runs[i].quadCount, want[i].count);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<UITexture, engine::Sprite>> quads;
+    std::vector<Want> runs;
+  };
+  const Case cases[] = {
+      {"pictures change, texts in between",
+       {{UITexture::White, nullptr},
+        {UITexture::White, nullptr},
+        {UITexture::Font, nullptr},
+        {UITexture::Sprite, a},
+        {UITexture::Sprite, a},
+        {UITexture::Sprite, c},
+        {UITexture::Font, nullptr}},
+       {{UITexture::White, nullptr, 0, 3},
+        {UITexture::Sprite, a.get(), 3, 2},
+        {UITexture::Sprite, c.get(), 5, 2}}},
+      {"texts first take the next picture's run",
+       {{UITexture::Font, nullptr}, {UITexture::Font, nullptr}, {UITexture::Sprite, a}},
+       {{UITexture::Sprite, a.get(), 0, 3}}},
+      {"texts only", {{UITexture::Font, nullptr}}, {{UITexture::Font, nullptr, 0, 1}}},
+      {"a picture after white is a change",
+       {{UITexture::White, nullptr}, {UITexture::Sprite, a}, {UITexture::White, nullptr}},
+       {{UITexture::White, nullptr, 0, 1},
+        {UITexture::Sprite, a.get(), 1, 1},
+        {UITexture::White, nullptr, 2, 1}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    UIBatch b;
+    for (const auto& [texture, sprite] : k.quads) b.AddQuad(texture, sprite, {});
+    EXPECT_EQ(b.quadCount(), static_cast<int>(k.quads.size()));
+    ASSERT_EQ(b.runs.size(), k.runs.size());
+    for (std::size_t i = 0; i < b.runs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(b.runs[i].texture, k.runs[i].texture);
+      EXPECT_EQ(b.runs[i].sprite.get(), k.runs[i].sprite);
+      EXPECT_EQ(b.runs[i].firstQuad, k.runs[i].first);
+      EXPECT_EQ(b.runs[i].quadCount, k.runs[i].count);
+    }
   }
-  EXPECT_EQ(b.quadCount(), 7);
 }
 
 // A face whose every glyph is a 10 x 10 box at base size 10 sitting on the baseline, with an
@@ -373,9 +391,9 @@ TEST_F(RenderUiScene, NegativeSortingOrderGoesBehindTheWorldTheRestOverIt) {
   ExpectQuad(behind, 0, {0, 0, 540, 960});
   ASSERT_EQ(over.quadCount(), 3);  // the image, then two letters
   ExpectQuad(over, 0, {75, 75, 50, 50});
-  ASSERT_EQ(over.runs.size(), 2u);
-  EXPECT_EQ(over.runs[0].texture, UITexture::White);
-  EXPECT_EQ(over.runs[1].texture, UITexture::Font);
+  EXPECT_EQ(over.vertices[0].mode, engine::kImageMode);
+  EXPECT_EQ(over.vertices[4].mode, engine::kTextMode);
+  ASSERT_EQ(over.runs.size(), 1u);
 }
 
 TEST_F(RenderUiScene, ElementsTurnWithTheirOwnAndTheirParentsRotationAboutEachPivot) {
