@@ -1,13 +1,30 @@
-// horde-run-sim: the game without a screen.
+// horde-run-sim: the game without a screen, as fast as the processor allows.
+//
+//   horde-run-sim [--bot] [--rounds N] [--seed N] [--prefs PATH] [--assets DIR]
+//                 [--replay FILE] [--trace FILE] [--record FILE]
+//
+// Prints one line per round that ends; docs/formats.md describes the replay and trace files.
 #include <cstdio>
+#include <iostream>
+#include <string>
 
-#include "platform/engine.h"
-#include "platform/headless/headless.h"
+#include "content/sim_runner.h"
 
-int main() {
-  engine::Engine e;
-  engine::Headless h(e);
-  h.Step(60);
-  std::printf("horde-run-sim: %llu frames\n", static_cast<unsigned long long>(e.time().frameCount));
-  return 0;
+int main(int argc, char** argv) {
+  content::SimOptions options;
+  std::string error;
+  if (!content::ParseSimOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "horde-run-sim: %s\n", error.c_str());
+    std::fprintf(stderr,
+                 "usage: horde-run-sim [--bot] [--rounds N] [--seed N] [--prefs PATH]\n"
+                 "                     [--assets DIR] [--replay FILE] [--trace FILE]\n"
+                 "                     [--record FILE]\n");
+    return 2;
+  }
+  content::Simulation sim(options);
+  if (auto fault = sim.Start()) {
+    std::fprintf(stderr, "horde-run-sim: %s\n", fault->c_str());
+    return 2;
+  }
+  return sim.Run(std::cout, std::cerr);
 }
