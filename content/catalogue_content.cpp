@@ -1,39 +1,38 @@
 #include "content/catalogue_content.h"
 
 #include <map>
-#include <memory>
+
+#include "content/opponent_models.h"
+#include "content/road_templates.h"
+#include "content/weapon_models.h"
 
 namespace content {
 
 namespace {
 
-// A template that builds only its named root object: what a name gives until its model is
-// written into the table below.
-engine::TemplateRef Bare(const std::string& name) {
-  return std::make_shared<const engine::Template>(
-      engine::Template{name, [](engine::GameObject&) {}});
-}
-
-using Factory = engine::TemplateRef (*)(const std::string& name);
-
-// Every template name the catalogue files may use, and what builds it. The player content makes
-// the weapons, the road content the opponents and the ground strips.
+// Every template name the catalogue files may use, and what builds it: the player's guns, the
+// zombie figures and the ground strips of the three themes.
 struct Entry {
-  const char* name;
-  Factory make;
+  std::string name;
+  engine::TemplateRef (*make)(const std::string& variant);
+  std::string variant;
 };
-const Entry kCatalogueTemplates[] = {
-    {"weapon_pistol", &Bare},      {"weapon_smg", &Bare},        {"weapon_rifle", &Bare},
-    {"weapon_shotgun", &Bare},     {"weapon_heavy", &Bare},      {"weapon_laser", &Bare},
-    {"opponent_walker", &Bare},    {"opponent_runner", &Bare},   {"opponent_brute", &Bare},
-    {"opponent_crawler", &Bare},   {"ground_strip_dusk", &Bare}, {"ground_strip_night", &Bare},
-    {"ground_strip_toxic", &Bare},
-};
+
+std::vector<Entry> CatalogueTemplates() {
+  std::vector<Entry> table;
+  for (const std::string& style : WeaponStyles())
+    table.push_back({"weapon_" + style, &WeaponTemplate, style});
+  for (const std::string& kind : OpponentKinds())
+    table.push_back({"opponent_" + kind, &OpponentTemplate, kind});
+  for (const std::string& theme : RoadThemes())
+    table.push_back({"ground_strip_" + theme, &GroundStripTemplate, theme});
+  return table;
+}
 
 std::map<std::string, engine::TemplateRef>& Registry() {
   static std::map<std::string, engine::TemplateRef> templates = [] {
     std::map<std::string, engine::TemplateRef> table;
-    for (const Entry& e : kCatalogueTemplates) table[e.name] = e.make(e.name);
+    for (const Entry& e : CatalogueTemplates()) table[e.name] = e.make(e.variant);
     return table;
   }();
   return templates;
