@@ -97,8 +97,10 @@ void Engine::Frame(float realDeltaSeconds) {
   // 8. End-of-frame waits.
   scheduler_.ResumeEndOfFrame();
 
-  // 9. Removals, then a requested reload.
+  // 9. Removals, then a requested reload. Objects may be moved between frames (by tests, or
+  // a backend), so the next query rebuilds its bounds.
   scene_->ProcessRemovals();
+  physics_.MarkDirty();
   if (!pendingScene_.empty()) {
     std::string name;
     name.swap(pendingScene_);
