@@ -111,9 +111,7 @@ void SimBot::Act(engine::Engine& engine, TouchFeed& touches) {
       LiftAll(touches);
       return;
     }
-    const engine::Input& input = engine.input();
-    touches.Down(kTapFinger, *pendingTap_ / Vec2(static_cast<float>(input.screenWidth()),
-                                                 static_cast<float>(input.screenHeight())));
+    touches.Down(kTapFinger, *pendingTap_);
     tapHeld_ = true;
     pendingTap_.reset();
     return;
@@ -410,8 +408,9 @@ void SimBot::Fire(engine::Engine& engine, const View& view, bool wanted, TouchFe
 }
 
 void SimBot::Tap(engine::Engine& engine, Vec2 pixel, TouchFeed& touches) {
-  (void)engine;
-  pendingTap_ = pixel;
+  const engine::Input& input = engine.input();
+  pendingTap_ = pixel / Vec2(static_cast<float>(input.screenWidth()),
+                             static_cast<float>(input.screenHeight()));
   // Fingers leave this frame; the tap goes down in the next one.
   LiftAll(touches);
 }

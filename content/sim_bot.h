@@ -51,7 +51,7 @@ class SimBot {
   int framesInScene_ = 0;
   int framesSinceEnd_ = 0;
   int infoFrames_ = 0;
-  std::optional<engine::Vec2> pendingTap_;  // pixel
+  std::optional<engine::Vec2> pendingTap_;  // fractions of the screen
   bool tapHeld_ = false;
   bool steerMoved_ = false;  // the steering finger moved last frame
   float targetX_ = 0;

@@ -29,6 +29,7 @@
 #include "services/FacebookManager.h"
 #include "services/SoundManager.h"
 #include "tests/content/scene_support.h"
+#include "ui/FPSDisplay.h"
 #include "ui/InGameUIManager.h"
 #include "ui/InfoPanel.h"
 #include "ui/MainMenuUIPanel.h"
@@ -251,9 +252,34 @@ TEST_F(GameScene, ThePlayerStandsAtTheStartWithATriggerBodyACameraAndTheGunHolde
   EXPECT_FLOAT_EQ(render.fogStart, content::kFogStart);
   EXPECT_FLOAT_EQ(render.fogEnd, content::kFogEnd);
   EXPECT_LT(render.fogStart, render.fogEnd);
+}
 
-  // The background catches no touch: a touch on it has to fire.
-  EXPECT_FALSE(game().bgImage->raycastTarget);
+TEST_F(GameScene, TheBackgroundLiesUnderTheScreensAndCatchesNoTouch) {
+  headless.Step();
+  horde::GameManager& g = game();
+  engine::RectTransform* bg = g.bgImage->GetComponent<engine::RectTransform>();
+  ASSERT_NE(bg, nullptr);
+  ASSERT_NE(bg->canvas(), nullptr);
+  EXPECT_EQ(bg->canvas()->sortingOrder, -10);
+  const engine::Rect screen = bg->screenRect();
+  EXPECT_FLOAT_EQ(screen.width, static_cast<float>(engine.input().screenWidth()));
+  EXPECT_FLOAT_EQ(screen.height, static_cast<float>(engine.input().screenHeight()));
+  // A touch on the background has to fire.
+  EXPECT_FALSE(g.bgImage->raycastTarget);
+
+  // Every screen is on the main canvas, over the background.
+  std::vector<const engine::Component*> screens = {g.inGameUIManager.get(), g.mainMenuUIPanel.get(),
+                                                   g.tutorialManager.get(), g.infoPanel.get()};
+  const auto fps = All<horde::FPSDisplay>();
+  ASSERT_EQ(fps.size(), 1u);
+  screens.push_back(fps.front());
+  for (const engine::Component* c : screens) {
+    const engine::Transform* t = &c->transform();
+    while (t->parent()) t = t->parent();
+    auto* canvas = t->gameObject().GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr) << c->gameObject().name << " is not on a canvas";
+    EXPECT_EQ(canvas->sortingOrder, 0) << c->gameObject().name;
+  }
 }
 
 TEST_F(GameScene, AReloadKeepsOneOfEachServiceAndStartsTheSdkOnce) {
