@@ -60,6 +60,13 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
   return program;
 }
 
+std::string WithDefine(const char* source, const char* name) {
+  std::string s = source;
+  const std::size_t eol = s.find('\n');
+  s.insert(eol == std::string::npos ? s.size() : eol + 1, std::string("#define ") + name + "\n");
+  return s;
+}
+
 GLuint UploadRgba(int width, int height, const std::uint8_t* rgba) {
   std::vector<std::uint8_t> premultiplied(
       rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

@@ -14,6 +14,9 @@ namespace engine::gl {
 // the sources; on failure returns 0 and the compiler's message in `error`.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
+// The source with "#define NAME" right after its "#version" line.
+std::string WithDefine(const char* source, const char* name);
+
 // An RGBA texture (rows from the top) with mipmaps, colours premultiplied by alpha on the way
 // in so that filtering never darkens the edges of cut-out pictures.
 GLuint UploadRgba(int width, int height, const std::uint8_t* rgba);

@@ -48,7 +48,10 @@ struct MeshKey {
   bool lit = true;
   bool fog = true;
   bool additive = false;
-  auto Tie() const { return std::tie(pass, mesh, texture, lit, fog, additive); }
+  // Within a pass untextured meshes come first: the program changes at most once.
+  auto Tie() const {
+    return std::make_tuple(pass, texture != nullptr, mesh, texture, lit, fog, additive);
+  }
   bool operator<(const MeshKey& o) const { return Tie() < o.Tie(); }
   bool operator==(const MeshKey& o) const { return Tie() == o.Tie(); }
 };
@@ -87,9 +90,11 @@ struct GpuTexture {
   bool owned = false;  // an empty picture borrows the white texture
 };
 
+// Translation * rotation * scale, built at once rather than by multiplying three matrices.
 Mat4 LocalMatrix(const Transform& t) {
-  return glm::translate(Mat4(1), t.localPosition) * glm::mat4_cast(t.localRotation) *
-         glm::scale(Mat4(1), t.localScale);
+  const glm::mat3 r = glm::mat3_cast(t.localRotation);
+  return Mat4(Vec4(r[0] * t.localScale.x, 0), Vec4(r[1] * t.localScale.y, 0),
+              Vec4(r[2] * t.localScale.z, 0), Vec4(t.localPosition, 1));
 }
 
 Image SoftDot(int size) {
@@ -126,11 +131,15 @@ struct Renderer::Impl {
   Engine& engine;
   Stats stats;
 
-  GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
-  struct {
+  // The mesh program without and with a texture: sampling a white texel for every untextured
+  // fragment is a real cost on a software rasteriser.
+  struct MeshProgram {
+    GLuint id = 0;
     GLint view, projection, texture, toLight, lightColor, ambient, lit, fog, fogColor, fogRange,
         additive;
-  } mu{};
+  };
+  MeshProgram meshPrograms[2]{};
+  GLuint billboardProgram = 0, uiProgram = 0;
   struct {
     GLint view, projection, texture, fog, fogColor, fogRange, additive;
   } bu{};
@@ -179,18 +188,32 @@ struct Renderer::Impl {
 
 void Renderer::Impl::Init() {
   std::string error;
-  meshProgram = gl::BuildProgram(gl::kMeshVertex, gl::kMeshFragment, error);
-  if (!meshProgram) engine.log().Write("renderer: mesh program: " + error);
+  for (int textured = 0; textured < 2; ++textured) {
+    const std::string fragment = gl::WithDefine(gl::kMeshFragment, textured ? "TEXTURED" : "PLAIN");
+    meshPrograms[textured].id = gl::BuildProgram(gl::kMeshVertex, fragment.c_str(), error);
+    if (!meshPrograms[textured].id) engine.log().Write("renderer: mesh program: " + error);
+  }
   billboardProgram = gl::BuildProgram(gl::kBillboardVertex, gl::kBillboardFragment, error);
   if (!billboardProgram) engine.log().Write("renderer: picture program: " + error);
   uiProgram = gl::BuildProgram(gl::kUiVertex, gl::kUiFragment, error);
   if (!uiProgram) engine.log().Write("renderer: interface program: " + error);
 
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  mu = {u(meshProgram, "uView"),     u(meshProgram, "uProjection"), u(meshProgram, "uTexture"),
-        u(meshProgram, "uToLight"),  u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),
-        u(meshProgram, "uLit"),      u(meshProgram, "uFog"),        u(meshProgram, "uFogColor"),
-        u(meshProgram, "uFogRange"), u(meshProgram, "uAdditive")};
+  for (MeshProgram& m : meshPrograms) {
+    const GLuint p = m.id;
+    m = {p,
+         u(p, "uView"),
+         u(p, "uProjection"),
+         u(p, "uTexture"),
+         u(p, "uToLight"),
+         u(p, "uLightColor"),
+         u(p, "uAmbient"),
+         u(p, "uLit"),
+         u(p, "uFog"),
+         u(p, "uFogColor"),
+         u(p, "uFogRange"),
+         u(p, "uAdditive")};
+  }
   bu = {u(billboardProgram, "uView"),     u(billboardProgram, "uProjection"),
         u(billboardProgram, "uTexture"),  u(billboardProgram, "uFog"),
         u(billboardProgram, "uFogColor"), u(billboardProgram, "uFogRange"),
@@ -301,7 +324,7 @@ void Renderer::Impl::Destroy() {
   glDeleteBuffers(4, buffers);
   const GLuint vaos[] = {billboardVao, uiVao};
   glDeleteVertexArrays(2, vaos);
-  glDeleteProgram(meshProgram);
+  for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
   glDeleteProgram(billboardProgram);
   glDeleteProgram(uiProgram);
 }
@@ -450,26 +473,30 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
                             [&](const MeshItem& i) { return i.key.pass >= firstPass; });
   auto end =
       std::find_if(begin, items.end(), [&](const MeshItem& i) { return i.key.pass > lastPass; });
-  if (begin == end || !meshProgram) return;
+  if (begin == end) return;
 
   instances.clear();
   for (auto it = begin; it != end; ++it) instances.push_back(it->instance);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                instances.data(), GL_STREAM_DRAW);
-
-  const RenderSettings& rs = engine.renderSettings();
-  glUseProgram(meshProgram);
-  glUniformMatrix4fv(mu.view, 1, GL_FALSE, &view[0][0]);
-  glUniformMatrix4fv(mu.projection, 1, GL_FALSE, &projection[0][0]);
-  glUniform1i(mu.texture, 0);
-  Vec3 toLight = -rs.lightDirection;
-  toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : Vec3(0, 1, 0);
-  glUniform3f(mu.toLight, toLight.x, toLight.y, toLight.z);
-  glUniform3f(mu.lightColor, rs.lightColor.r, rs.lightColor.g, rs.lightColor.b);
-  glUniform3f(mu.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, repeatSampler);
+
+  const MeshProgram* program = nullptr;
+  auto use = [&](const MeshProgram& m) {
+    program = &m;
+    glUseProgram(m.id);
+    const RenderSettings& rs = engine.renderSettings();
+    glUniformMatrix4fv(m.view, 1, GL_FALSE, &view[0][0]);
+    glUniformMatrix4fv(m.projection, 1, GL_FALSE, &projection[0][0]);
+    glUniform1i(m.texture, 0);
+    Vec3 toLight = -rs.lightDirection;
+    toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : Vec3(0, 1, 0);
+    glUniform3f(m.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(m.lightColor, rs.lightColor.r, rs.lightColor.g, rs.lightColor.b);
+    glUniform3f(m.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+  };
 
   int pass = -1;
   for (auto run = begin; run != end;) {
@@ -485,15 +512,21 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
       }
       glDepthMask(blended ? GL_FALSE : GL_TRUE);
     }
+    const MeshProgram& wanted = meshPrograms[key.texture ? 1 : 0];
+    if (program != &wanted) use(wanted);
+    if (!program->id) {
+      run = runEnd;
+      continue;
+    }
     const GpuMesh& g = meshes[key.mesh];
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     InstanceAttributes(
         static_cast<GLintptr>((run - begin) * static_cast<std::ptrdiff_t>(sizeof(Instance))));
-    glUniform1f(mu.lit, key.lit ? 1.0f : 0.0f);
-    glUniform1f(mu.additive, key.additive ? 1.0f : 0.0f);
-    SetFog(mu.fog, mu.fogColor, mu.fogRange, key.fog);
-    glBindTexture(GL_TEXTURE_2D, TextureOf(key.texture));
+    glUniform1f(program->lit, key.lit ? 1.0f : 0.0f);
+    glUniform1f(program->additive, key.additive ? 1.0f : 0.0f);
+    SetFog(program->fog, program->fogColor, program->fogRange, key.fog);
+    if (key.texture) glBindTexture(GL_TEXTURE_2D, TextureOf(key.texture));
     const auto count = static_cast<GLsizei>(runEnd - run);
     if (g.indexed) {
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, count);

@@ -52,7 +52,11 @@ uniform vec2 uFogRange;
 uniform float uAdditive;
 out vec4 outColor;
 void main() {
+#ifdef TEXTURED
   vec4 texel = texture(uTexture, vUv);
+#else
+  vec4 texel = vec4(1.0);
+#endif
   vec3 rgb = vColor.rgb * texel.rgb;
   float a = vColor.a * texel.a;
   if (uLit > 0.5) {

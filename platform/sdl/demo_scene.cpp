@@ -87,6 +87,20 @@ Sprite PanelSprite() {
   });
 }
 
+// Square paving stones with dark joints, tileable.
+Sprite PavingSprite() {
+  return std::make_shared<const SpriteAsset>("DemoPaving", [] {
+    return Picture(128, 128, [](float u, float v) {
+      const float joint =
+          std::min({u, 1 - u, v, 1 - v, std::abs(u - 0.5f) + (v < 0.5f ? 1.0f : 0.0f)});
+      const float stone = Coverage(joint - 0.03f, 1.0f / 128);
+      const float speck = 0.06f * std::sin(u * 91.0f) * std::sin(v * 73.0f);
+      return glm::mix(Color(0.25f, 0.23f, 0.22f, 1), Color(0.62f + speck, 0.6f + speck, 0.57f, 1),
+                      stone);
+    });
+  });
+}
+
 MeshRef Box(const std::string& name, Color color) {
   Mesh m;
   m.name = name;
@@ -216,8 +230,7 @@ GameObject& BackgroundCanvas(Engine& e) {
 
 // Dusk fog between `fog` start and end, the sky behind, a road `roadWidth` wide and a camera
 // looking down it, pitched down by `pitch` degrees. Returns the camera.
-GameObject& Stage(Engine& e, const MeshRef& box, Vec2 fog, Vec3 cameraAt, float pitch,
-                  float roadWidth) {
+GameObject& Stage(Engine& e, Vec2 fog, Vec3 cameraAt, float pitch, float roadWidth) {
   RenderSettings& rs = e.renderSettings();
   rs.fog = true;
   rs.fogColor = Color(0.95f, 0.6f, 0.45f, 1);
@@ -228,8 +241,23 @@ GameObject& Stage(Engine& e, const MeshRef& box, Vec2 fog, Vec3 cameraAt, float 
   cam.transform().localPosition = cameraAt;
   cam.transform().setLocalEulerAngles(Vec3(pitch, 0, 0));
   cam.AddComponent<Camera>().farClip = 120;
-  Part(e, "Road", nullptr, box, Vec3(0, -0.1f, 40), Vec3(roadWidth, 0.2f, 100),
-       Color(0.45f, 0.42f, 0.4f, 1));
+  // The road: one quad with a paving picture repeated every two units.
+  Mesh road;
+  road.name = "DemoRoad";
+  const float half = roadWidth / 2, from = -10, to = 90;
+  const Vec3 up(0, 1, 0);
+  const Color white(1, 1, 1, 1);
+  road.vertices = {{{-half, 0, from}, up, white, {0, 0}},
+                   {{half, 0, from}, up, white, {half, 0}},
+                   {{half, 0, to}, up, white, {half, (to - from) / 2}},
+                   {{-half, 0, to}, up, white, {0, (to - from) / 2}}};
+  road.indices = {0, 1, 2, 0, 2, 3};
+  GameObject& ground = Part(e, "Road", nullptr, std::make_shared<const Mesh>(std::move(road)),
+                            Vec3(0), Vec3(1), Color(0.8f, 0.76f, 0.72f, 1));
+  auto material = std::make_shared<MaterialAsset>();
+  material->name = "DemoPaving";
+  material->texture = PavingSprite();
+  ground.GetComponent<MeshRenderer>()->material = material;
   return cam;
 }
 
@@ -237,7 +265,7 @@ GameObject& Stage(Engine& e, const MeshRef& box, Vec2 fog, Vec3 cameraAt, float 
 
 void BuildRendererDemo(Engine& e) {
   const MeshRef box = Box("DemoBox", Color(1, 1, 1, 1));
-  GameObject& cam = Stage(e, box, {6, 40}, Vec3(0, 2.2f, -4), 8, 8);
+  GameObject& cam = Stage(e, {6, 40}, Vec3(0, 2.2f, -4), 8, 8);
   for (int side : {-1, 1})
     Part(e, side < 0 ? "WallLeft" : "WallRight", nullptr, box,
          Vec3(4.2f * static_cast<float>(side), 0.6f, 40), Vec3(0.4f, 1.2f, 100),
@@ -333,7 +361,7 @@ void BuildRendererBench(Engine& e) {
   const MeshRef box = Box("BenchBox", Color(1, 1, 1, 1));
   const MeshRef limb = Box("BenchLimb", Color(0.8f, 0.9f, 0.7f, 1));
   const MeshRef head = Box("BenchHead", Color(0.6f, 0.8f, 0.5f, 1));
-  Stage(e, box, {10, 70}, Vec3(0, 2.2f, -3), 6, 12);
+  Stage(e, {10, 70}, Vec3(0, 2.2f, -3), 6, 12);
   const Sprite mask = FaceSprite();
 
   struct PartShape {
