@@ -124,9 +124,10 @@ TEST_F(EnvironmentManagerTest, ARemovedStripIsReplacedEvenIfItWasNotListed) {
   ground->InitGround();
   GameObject& stray =
       e.scene().Instantiate(*ground->terrainPrefab, Vec3(0), engine::Quat(1, 0, 0, 0));
-  ground->TerrainDeprecated(stray.ref());
+  const engine::Ref<GameObject> strayRef = stray.ref();
+  ground->TerrainDeprecated(strayRef);
   h.Step();
-  EXPECT_FALSE(stray.life()->alive);
+  EXPECT_FALSE(strayRef) << "removed at the end of the frame";
   EXPECT_EQ(ground->terrains.size(), 3u);
   EXPECT_EQ(ground->CurrentTerrainOrder(), 3);
 }
