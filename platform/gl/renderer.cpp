@@ -244,8 +244,10 @@ void Renderer::Impl::Init() {
 
   glGenSamplers(1, &repeatSampler);
   glGenSamplers(1, &clampSampler);
+  // Bilinear within the nearest mipmap: about a third less work per pixel than trilinear on a
+  // software rasteriser, and the game's pictures show no bands between the levels.
   for (GLuint s : {repeatSampler, clampSampler}) {
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = s == repeatSampler ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
