@@ -22,8 +22,11 @@ using engine::Vec3;
 using Direction = horde::PlayerController::PlayerSideWayMoveDirection;
 
 // How close in x an opponent has to be to touch the player: half the player's width plus half
-// an opponent's, with a little room.
-constexpr float kContactHalfWidth = 0.5f;
+// an opponent's, and the lean of a steering player, whose body tips 10 degrees to the side.
+constexpr float kContactHalfWidth = 0.75f;
+// The same along the road: an opponent this near ahead or behind is level with the player, and
+// steering into it is a touch.
+constexpr float kContactDepth = 0.45f;
 // The gun's box: half a unit to each side (plus half an opponent), ten units ahead.
 constexpr float kShotHalfWidth = 0.6f;
 constexpr float kShotReach = 10;
@@ -145,7 +148,7 @@ void SimBot::Act(engine::Engine& engine, TouchFeed& touches) {
       if (!foe || foe->isDead || !foe->thisCollider || !foe->thisCollider->enabled) continue;
       const Vec3 p = child->position();
       const float dz = p.z - view.at.z;
-      if (dz < -0.3f) continue;
+      if (dz < -kContactDepth) continue;
       const int shots = std::max(1, static_cast<int>(std::ceil(foe->oppLife / damage)));
       const float speed = foe->walkSpeed * kStepsPerSecond;
       view.foes.push_back({p.x, dz, view.run + speed, speed, shots,
@@ -276,19 +279,27 @@ float SimBot::ChooseLine(const View& view) const {
     float busy = std::abs(x - px) / travel;
     int rounds = std::max(0, player.leftAmmoInCurrentMag);
     int spares = player.weaponMagsLeft;
+    // A free gun fires its first shot at once; every later one waits the gun's period.
+    bool gunFree = !player.isGunProcessActive;
     int missed = 0;
     for (const View::Foe& f : view.foes) {
-      if (f.dz <= 0) continue;
-      const float arrives = (f.dz - kContactHalfWidth) / f.closing;
+      const float arrives = std::max(0.0f, f.dz - kContactDepth) / f.closing;
       const bool inLine = std::abs(f.x - x) < Reach(f);
       if (!inLine) {
-        // Crossing its line on the way: it must not arrive while the player passes.
+        // Crossing its line on the way: it must not be level with the player while it passes.
         const float lo = std::min(px, x) - kContactHalfWidth;
         const float hi = std::max(px, x) + kContactHalfWidth;
         if (f.x > lo && f.x < hi) {
+          const float enters = std::max(0.0f, std::abs(f.x - px) - kContactHalfWidth) / travel;
           const float passed = (std::abs(f.x - px) + kContactHalfWidth) / travel;
-          if (arrives < passed) ++missed;
+          const float behind = (f.dz + kContactDepth) / f.closing;
+          if (arrives < passed && enters < behind) ++missed;
         }
+        continue;
+      }
+      // Level with the player already: too late to shoot it.
+      if (f.dz < kContactDepth) {
+        ++missed;
         continue;
       }
       bool dry = false;
@@ -303,12 +314,12 @@ float SimBot::ChooseLine(const View& view) const {
           busy += kReloadSeconds;
         }
         --rounds;
-        // The first shot goes at once; the rest wait the gun's period.
-        if (s > 0) busy += player.shotFreq;
+        if (!gunFree) busy += player.shotFreq;
+        gunFree = false;
       }
       // Shots only land once it is inside the gun's reach.
       const float inReach = std::max(0.0f, (f.dz - kShotReach) / f.closing);
-      busy = std::max(busy, inReach + (f.shots - 1) * player.shotFreq);
+      busy = std::max(busy, inReach + static_cast<float>(f.shots - 1) * player.shotFreq);
       if (dry || busy > arrives) ++missed;
     }
     return missed;
