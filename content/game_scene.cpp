@@ -50,7 +50,9 @@ const Vec3 kPlayerBoxCentre(0, 0.9f, 0);
 const Vec3 kPlayerBoxSize(0.6f, 1.8f, 0.6f);
 // Where the gun sits in the camera's space: right of centre, below the eyes, an arm's length
 // ahead, so the barrel points down the road from the lower right of the screen.
-const Vec3 kWeaponHolderAtEye(0.17f, -0.16f, 0.38f);
+const Vec3 kWeaponHolderAtEye(0.15f, -0.15f, 0.38f);
+// Smaller than life: at full size the gun hid a quarter of a narrow portrait screen.
+constexpr float kWeaponHolderScale = 0.72f;
 // Light from high up, slightly from the left and behind the player.
 const Vec3 kLightDirection(-0.35f, -1.0f, 0.45f);
 const engine::Color kAmbient(0.5f, 0.5f, 0.55f, 1);
@@ -109,6 +111,7 @@ engine::Ref<horde::PlayerController> BuildPlayer(engine::Scene& scene) {
 
   GameObject& holder = Child(eye, "WeaponParent");
   holder.transform().localPosition = kWeaponHolderAtEye;
+  holder.transform().localScale = Vec3(kWeaponHolderScale);
   player->weaponParent = holder.ref();
   return player;
 }
