@@ -1,5 +1,7 @@
 #include "platform/render_math.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -26,6 +28,17 @@ ScreenPoint ProjectToScreen(const Mat4& view, const Mat4& projection, Vec3 world
   const Vec2 ndc = Vec2(clip) / clip.w;
   out.pixels = (ndc * 0.5f + 0.5f) * Vec2(static_cast<float>(width), static_cast<float>(height));
   return out;
+}
+
+bool SphereMayShow(Vec3 c, float radius, float fovYDegrees, float aspect, float nearClip,
+                   float farClip) {
+  if (c.z + radius < nearClip || c.z - radius > farClip) return false;
+  const float ty = std::tan(glm::radians(fovYDegrees) / 2);
+  const float tx = ty * (aspect > 0 ? aspect : 1.0f);
+  // Distance past a side plane through the eye: |x| - z tan, over the plane normal's length.
+  if (std::abs(c.x) - c.z * tx > radius * std::sqrt(1 + tx * tx)) return false;
+  if (std::abs(c.y) - c.z * ty > radius * std::sqrt(1 + ty * ty)) return false;
+  return true;
 }
 
 std::array<Vec3, 4> PictureCorners(const Mat4& localToWorld, Vec2 size) {

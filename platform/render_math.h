@@ -26,6 +26,12 @@ struct ScreenPoint {
 ScreenPoint ProjectToScreen(const Mat4& view, const Mat4& projection, Vec3 world, int width,
                             int height);
 
+// Whether a sphere (centre in view space, as CameraView gives it) may show through a camera
+// with this vertical field of view, aspect and clip planes. False only when it lies wholly
+// outside one side of the view; spheres across a corner may pass.
+bool SphereMayShow(Vec3 viewCentre, float radius, float fovYDegrees, float aspect, float nearClip,
+                   float farClip);
+
 // Corners of a flat picture `size` wide and high, centred on its object and lying in the
 // object's x-y plane: bottom-left, bottom-right, top-right, top-left in world space. The
 // picture's left edge is on local -x, its top on local +y.

@@ -24,6 +24,7 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr float kFontBaseSize = 64;
 constexpr int kMaxQuads = 1 << 16;  // per pass, pictures and particles or UI
 constexpr float kWeaponNear = 0.01f;
+constexpr float kWeaponDepthSlice = 1.0f / 64;  // of the depth range, in front of the world
 
 // Per-instance data of the mesh program, in attribute order.
 struct Instance {
@@ -82,6 +83,8 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   bool indexed = false;
+  Vec3 centre{0, 0, 0};  // bounding sphere in the mesh's space
+  float radius = 0;
 };
 
 struct GpuTexture {
@@ -170,6 +173,9 @@ struct Renderer::Impl {
   UIBatch behind, over;
 
   Mat4 view{1};
+  struct {
+    float fovY = 60, aspect = 1, nearClip = 0.1f, farClip = 100;
+  } frustum;
 
   void Init();
   void Destroy();
@@ -361,6 +367,13 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
     glGenBuffers(1, &g.ibo);
   }
   g.source = mesh;
+  Vec3 lo(mesh->vertices.front().position), hi = lo;
+  for (const Vertex& v : mesh->vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  g.centre = (lo + hi) * 0.5f;
+  g.radius = glm::length(hi - lo) * 0.5f;
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
@@ -423,6 +436,18 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
       if (!m->mesh || m->mesh->vertices.empty()) continue;
       if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) continue;  // scaled to nothing
       EnsureMesh(m->mesh);
+      if (!m->viewSpace) {
+        // Meshes out of the camera's view cost vertex work for nothing.
+        const GpuMesh& g = meshes[m->mesh.get()];
+        const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
+                                      glm::length(Vec3(world[2]))});
+        const Vec3 centre(view * (world * Vec4(g.centre, 1)));
+        if (!SphereMayShow(centre, g.radius * scale, frustum.fovY, frustum.aspect, frustum.nearClip,
+                           frustum.farClip)) {
+          ++stats.culled;
+          continue;
+        }
+      }
       MeshKey key;
       key.mesh = m->mesh.get();
       if (const MaterialAsset* mat = m->material.get()) {
@@ -676,6 +701,7 @@ void Renderer::Draw(int widthPx, int heightPx) {
     const Mat4 projection =
         CameraProjection(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
 
+    r.frustum = {camera->fieldOfView, aspect, camera->nearClip, camera->farClip};
     r.items.clear();
     r.pictures.clear();
     r.systems.clear();
@@ -685,6 +711,7 @@ void Renderer::Draw(int widthPx, int heightPx) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthRangef(kWeaponDepthSlice, 1);
     r.DrawMeshes(kOpaque, kOpaque, projection);
     // The background after the opaque world, so that it fills only what the world left open:
     // the same picture as drawing it first, without shading the road twice.
@@ -692,11 +719,14 @@ void Renderer::Draw(int widthPx, int heightPx) {
     glEnable(GL_DEPTH_TEST);
     r.DrawMeshes(kBlended, kBlended, projection);
     r.DrawBillboards(projection, Right(rotation), Up(rotation));
-    // The weapon: its own near plane, over whatever the world left in the depth buffer.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // The weapon: its own near plane and the front slice of the depth range, so it is always
+    // over the world and never cuts into it. (Clearing the depth buffer mid-frame instead
+    // costs a software rasteriser a pass over every tile.)
+    glDepthRangef(0, kWeaponDepthSlice);
     const Mat4 near = CameraProjection(camera->fieldOfView, aspect,
                                        std::min(kWeaponNear, camera->nearClip), camera->farClip);
     r.DrawMeshes(kViewOpaque, kViewBlended, near);
+    glDepthRangef(0, 1);
   } else {
     r.DrawUi(r.behind, widthPx, heightPx, false);
   }

@@ -23,6 +23,7 @@ class Renderer {
   struct Stats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int culled = 0;  // meshes out of view, not drawn
     int pictures = 0;
     int particles = 0;
     int uiQuads = 0;

@@ -146,8 +146,10 @@ void WindowApp::Bench(int frames) {
       frames, width_, height_, engineTotal / n * 1e3, drawTotal / n * 1e3, swapTotal / n * 1e3,
       (engineTotal + drawTotal + swapTotal) / n * 1e3);
   std::printf(
-      "horde-run bench: %d draw calls, %d mesh instances, %d pictures, %d particles, %d UI quads\n",
-      stats.drawCalls, stats.meshInstances, stats.pictures, stats.particles, stats.uiQuads);
+      "horde-run bench: %d draw calls, %d mesh instances (%d out of view), %d pictures, %d "
+      "particles, %d UI quads\n",
+      stats.drawCalls, stats.meshInstances, stats.culled, stats.pictures, stats.particles,
+      stats.uiQuads);
 }
 
 }  // namespace engine

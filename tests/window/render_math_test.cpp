@@ -99,6 +99,34 @@ TEST(RenderProjection, CameraPositionIsTakenAway) {
   EXPECT_NEAR(v.z, 8, 1e-5f);
 }
 
+TEST(RenderCulling, SpheresWhollyOutsideTheViewAreDroppedTheRestKept) {
+  struct Case {
+    const char* what;
+    Vec3 centre;
+    float radius;
+    bool mayShow;
+  };
+  // Portrait: 60 degrees high, a little under 36 wide; clip planes 0.1 and 50.
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 10}, 1, true},
+      {"behind the eye", {0, 0, -3}, 1, false},
+      {"behind but reaching past the near plane", {0, 0, -0.5f}, 1, true},
+      {"beyond the far plane", {0, 0, 52}, 1, false},
+      {"straddling the far plane", {0, 0, 50.5f}, 1, true},
+      {"far off to the right", {8, 0, 10}, 1, false},
+      {"just across the right edge", {3.5f, 0, 10}, 1, true},
+      {"off to the left", {-8, 0, 10}, 1, false},
+      {"above the top edge", {0, 7.5f, 10}, 1, false},
+      {"reaching over the bottom edge", {0, -6.2f, 10}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(engine::SphereMayShow(c.centre, c.radius, 60, 540.0f / 960.0f, 0.1f, 50), c.mayShow);
+  }
+  // Landscape sees further to the side.
+  EXPECT_TRUE(engine::SphereMayShow({8, 0, 10}, 1, 60, 960.0f / 540.0f, 0.1f, 50));
+}
+
 // A picture turned the way the game turns its masks (forward at the camera, mirrored along x)
 // reads the right way round: its left edge on the left of the screen, its top at the top.
 TEST(RenderPictures, MirroredPictureFacingTheCameraIsNotMirroredOnScreen) {
