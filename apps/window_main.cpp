@@ -26,7 +26,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: horde-run [--fullscreen] [--size WxH] [--prefs PATH] [--assets DIR]\n"
                "                 [--screenshot-after N --screenshot FILE]... [--frames N]\n"
-               "                 [--script FILE] [--bench-frames N] [--demo]\n");
+               "                 [--script FILE] [--bench-frames N [--bench-game]] [--demo]\n");
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (options.benchFrames > 0) {
+  if (options.benchFrames > 0 && !options.benchGame) {
     e.RegisterScene("Bench", engine::BuildRendererBench);
     e.LoadScene("Bench");
     app.Bench(options.benchFrames);
@@ -82,6 +82,13 @@ int main(int argc, char** argv) {
   if (e.activeSceneName().empty()) {
     e.RegisterScene("Demo", engine::BuildRendererDemo);
     e.LoadScene("Demo");
+  }
+  if (options.benchFrames > 0) {
+    // Two seconds of play first (a --script can start the round in them), then the timing.
+    for (int i = 0; i < 120; ++i)
+      if (!app.Frame()) return 0;
+    app.Bench(options.benchFrames);
+    return 0;
   }
   app.Run();
   return 0;

@@ -52,6 +52,8 @@ bool ParseWindowOptions(int argc, const char* const* argv, WindowOptions& out, s
       out.fullscreen = true;
     } else if (arg == "--demo") {
       out.demo = true;
+    } else if (arg == "--bench-game") {
+      out.benchGame = true;
     } else if (arg == "--prefs") {
       if (!value(v)) return false;
       out.prefsPath = v;

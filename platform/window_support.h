@@ -28,12 +28,14 @@ struct WindowOptions {
   std::vector<Screenshot> screenshots;
   std::uint64_t frames = 0;  // quit after this many frames; 0 runs until closed
   std::string scriptPath;
-  int benchFrames = 0;  // > 0: time this many frames of the benchmark scene, then quit
-  bool demo = false;    // the renderer's demo scene instead of the game
+  int benchFrames = 0;     // > 0: time this many frames of the benchmark scene, then quit
+  bool benchGame = false;  // time the game's scene instead, once it has run for a while
+  bool demo = false;       // the renderer's demo scene instead of the game
 };
 
 // --fullscreen, --size WxH, --prefs PATH, --assets DIR, --screenshot-after N and --screenshot
-// FILE (repeatable, paired in order), --frames N, --script FILE, --bench-frames N, --demo.
+// FILE (repeatable, paired in order), --frames N, --script FILE, --bench-frames N, --bench-game,
+// --demo.
 // Returns false with a message on an unknown option or a bad value.
 bool ParseWindowOptions(int argc, const char* const* argv, WindowOptions& out, std::string& error);
 
