@@ -134,6 +134,29 @@ std::optional<int> FingerIds::Release(std::int64_t device) {
   return id;
 }
 
+void KeyState::Press(int code, bool repeat) {
+  if (!repeat) down_.insert(code);
+  held_.insert(code);
+}
+
+void KeyState::Release(int code) { held_.erase(code); }
+
+std::set<int> KeyState::TakeKeysDown() {
+  std::set<int> out;
+  out.swap(down_);
+  return out;
+}
+
+DesktopKeys KeyState::desktopKeys() const {
+  auto held = [&](KeyCode k) { return held_.count(static_cast<int>(k)) > 0; };
+  DesktopKeys k;
+  k.left = held(KeyCode::A) || held(KeyCode::Left);
+  k.right = held(KeyCode::D) || held(KeyCode::Right);
+  k.fire = held(KeyCode::Space);
+  k.grenade = down_.count(static_cast<int>(KeyCode::G)) > 0;
+  return k;
+}
+
 void KeyTouches::Apply(const DesktopKeys& keys, int width, int height,
                        std::optional<Vec2> grenadeButton, TouchTracker& touches) {
   const auto w = static_cast<float>(width), h = static_cast<float>(height);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,25 @@ struct DesktopKeys {
   bool right = false;    // D or Right arrow held
   bool fire = false;     // Space held
   bool grenade = false;  // G went down this frame
+};
+
+// The keys the game reads (KeyCode values), as a window's key events deliver them.
+class KeyState {
+ public:
+  // A key went down; a repeat from holding it counts as held, not as a new press.
+  void Press(int code, bool repeat);
+  void Release(int code);
+  // Focus went elsewhere: whatever is released there never comes back as an event.
+  void ReleaseAll() { held_.clear(); }
+  // The keys that went down since the last call (this frame's key-downs).
+  std::set<int> TakeKeysDown();
+  const std::set<int>& held() const { return held_; }
+  // A/D or the arrows steer, Space fires, G went down since the last TakeKeysDown.
+  DesktopKeys desktopKeys() const;
+
+ private:
+  std::set<int> down_;
+  std::set<int> held_;
 };
 
 // Plays the keys as touches: steering is a finger that goes down on the left half and slides

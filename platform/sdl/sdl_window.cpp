@@ -111,31 +111,10 @@ void SdlWindow::OnKey(int scancode, bool down, bool repeat) {
       return;
   }
   if (down) {
-    if (!repeat) {
-      down_.insert(code);
-      if (code == static_cast<int>(KeyCode::G)) grenadePressed_ = true;
-    }
-    held_.insert(code);
+    keys.Press(code, repeat);
   } else {
-    held_.erase(code);
+    keys.Release(code);
   }
-}
-
-std::set<int> SdlWindow::TakeKeysDown() {
-  std::set<int> out;
-  out.swap(down_);
-  grenadePressed_ = false;
-  return out;
-}
-
-DesktopKeys SdlWindow::desktopKeys() const {
-  auto held = [&](KeyCode k) { return held_.count(static_cast<int>(k)) > 0; };
-  DesktopKeys k;
-  k.left = held(KeyCode::A) || held(KeyCode::Left);
-  k.right = held(KeyCode::D) || held(KeyCode::Right);
-  k.fire = held(KeyCode::Space);
-  k.grenade = grenadePressed_;
-  return k;
 }
 
 bool SdlWindow::PumpEvents() {
@@ -152,7 +131,7 @@ bool SdlWindow::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys and buttons released elsewhere never come back as events.
-          held_.clear();
+          keys.ReleaseAll();
           if (mouseDown_) touches.Cancel(kMouseFinger);
           mouseDown_ = false;
         }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/input.h"
@@ -37,10 +36,8 @@ class SdlWindow {
 
   // Fingers and the mouse, in drawable pixels from the bottom-left corner.
   TouchTracker touches;
-  // Keys that went down since the last TakeKeysDown, and keys held now (KeyCode values).
-  std::set<int> TakeKeysDown();
-  const std::set<int>& keysHeld() const { return held_; }
-  DesktopKeys desktopKeys() const;
+  // Escape (and the back key), Space, A, D, G and the arrows.
+  KeyState keys;
 
  private:
   void OnKey(int scancode, bool down, bool repeat);
@@ -55,9 +52,6 @@ class SdlWindow {
   bool sdlStarted_ = false;
   FingerIds fingers_;
   bool mouseDown_ = false;
-  std::set<int> down_;
-  std::set<int> held_;
-  bool grenadePressed_ = false;
 };
 
 }  // namespace engine

@@ -62,11 +62,11 @@ bool WindowApp::Frame() {
 
   const std::uint64_t frame = engine_.time().frameCount + 1;
   PlayScriptedTouches(script_, scriptNext_, frame, width_, height_, window_.touches);
-  keyTouches_.Apply(window_.desktopKeys(), width_, height_, GrenadeButtonCentre(engine_.scene()),
-                    window_.touches);
+  keyTouches_.Apply(window_.keys.desktopKeys(), width_, height_,
+                    GrenadeButtonCentre(engine_.scene()), window_.touches);
   engine_.input().SetTouches(window_.touches.NextFrame());
-  engine_.input().SetKeysDown(window_.TakeKeysDown());
-  engine_.input().SetKeysHeld(window_.keysHeld());
+  engine_.input().SetKeysDown(window_.keys.TakeKeysDown());
+  engine_.input().SetKeysHeld(window_.keys.held());
 
   // The first frame follows the scene's build, which is no time the game should live through.
   const auto now = Clock::now();

@@ -2,6 +2,7 @@
 // and the smoke check's touch scripts.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,38 @@ TEST(RenderFingerIds, DeviceFingersGetTheSmallestFreeIdBack) {
   EXPECT_EQ(ids.Release(12345), std::nullopt);
   EXPECT_EQ(ids.Find(42), 2);
   EXPECT_FALSE(ids.empty());
+}
+
+TEST(RenderKeyState, PressesCountOnceHoldsLastAndDesktopKeysFollow) {
+  using engine::KeyCode;
+  const int a = static_cast<int>(KeyCode::A), g = static_cast<int>(KeyCode::G);
+  const int space = static_cast<int>(KeyCode::Space), right = static_cast<int>(KeyCode::Right);
+  engine::KeyState keys;
+  keys.Press(a, false);
+  keys.Press(space, false);
+  keys.Press(g, false);
+  auto k = keys.desktopKeys();
+  EXPECT_TRUE(k.left);
+  EXPECT_FALSE(k.right);
+  EXPECT_TRUE(k.fire);
+  EXPECT_TRUE(k.grenade);
+  EXPECT_EQ(keys.TakeKeysDown(), (std::set<int>{a, g, space}));
+
+  // Next frame: held keys stay, the grenade press is spent, a repeat is no new press.
+  keys.Press(a, true);
+  keys.Release(g);
+  k = keys.desktopKeys();
+  EXPECT_TRUE(k.left);
+  EXPECT_FALSE(k.grenade);
+  EXPECT_TRUE(keys.TakeKeysDown().empty());
+  EXPECT_EQ(keys.held(), (std::set<int>{a, space}));
+
+  keys.Press(right, false);
+  EXPECT_TRUE(keys.desktopKeys().right);
+  keys.ReleaseAll();
+  k = keys.desktopKeys();
+  EXPECT_FALSE(k.left || k.right || k.fire);
+  EXPECT_EQ(keys.TakeKeysDown(), std::set<int>{right});  // the press still happened
 }
 
 // Runs the key mapping for one frame and returns that frame's touches.
