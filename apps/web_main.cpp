@@ -1,0 +1,74 @@
+// The game in a phone's browser: WebGL2, the page's touches, OpenAL through Web Audio and
+// localStorage preferences. The page (web/index.html) loads game.js, which runs main().
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "content/game_scene.h"
+#include "platform/engine.h"
+#include "platform/sdl/openal_audio.h"
+#include "platform/web/web_app.h"
+#include "platform/web/web_prefs.h"
+
+namespace {
+
+// Where the build puts the catalogues in the page's file system (--preload-file).
+constexpr const char* kAssetsDir = "/assets";
+
+struct WebGame {
+  engine::Engine engine;
+  std::unique_ptr<engine::WebApp> app;
+};
+
+// Lives as long as the page: main() returns while the browser goes on calling the frame.
+std::unique_ptr<WebGame> game;
+
+}  // namespace
+
+// Queries for the page's tests, called through Module.ccall. Each result stays valid until the
+// next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* horde_debug_object(const char* name) {
+  static std::string out;
+  out = game && game->app ? game->app->DescribeObject(name) : "{}";
+  return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* horde_debug_state() {
+  static std::string out;
+  out = game && game->app ? game->app->DescribeState() : "{}";
+  return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int horde_debug_pref(const char* key) {
+  return game ? game->engine.prefs().GetInt(key) : 0;
+}
+
+}  // extern "C"
+
+int main() {
+  game = std::make_unique<WebGame>();
+  engine::Engine& e = game->engine;
+  e.log().echoToConsole = true;
+  e.SetPreferences(std::make_unique<engine::LocalStoragePreferences>(
+      [&e](const std::string& line) { e.log().Write(line); }));
+  e.audio().SetBackend(std::make_unique<engine::OpenAlAudio>(e.log()));
+
+  game->app = std::make_unique<engine::WebApp>(e);
+  std::string error;
+  if (!game->app->Start(error)) {
+    e.log().Write("web: " + error);
+    engine::ReportStatus("error: " + error);
+    return 1;
+  }
+  if (auto fault = content::SetUpGame(e, kAssetsDir)) {
+    e.log().Write(*fault);
+    engine::ReportStatus("error: " + *fault);
+    return 1;
+  }
+  e.LoadScene(content::kGameSceneName);
+  game->app->Run();
+  return 0;
+}

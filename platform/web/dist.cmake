@@ -1,0 +1,42 @@
+# Puts the playable page together: the page's files from PAGE, game.js, game.wasm and game.data
+# from BUILD, into DIST. The offline worker (sw.js) is stamped with a version made from every
+# file's content, so a new build replaces what players' browsers keep, and an unchanged one does
+# not make them fetch it again.
+#   cmake -DPAGE=web -DBUILD=build/web -DDIST=build/web-dist -P dist.cmake
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var PAGE BUILD DIST)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "dist.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY ${DIST})
+file(GLOB page_files RELATIVE ${PAGE} ${PAGE}/*)
+list(REMOVE_ITEM page_files sw.js)
+set(built game.js game.wasm game.data)
+
+set(cached "./")
+set(digests "")
+foreach(name IN LISTS page_files built)
+  if(name IN_LIST built)
+    set(from ${BUILD}/${name})
+  else()
+    set(from ${PAGE}/${name})
+  endif()
+  if(NOT EXISTS ${from})
+    message(FATAL_ERROR "dist.cmake: ${from} is missing")
+  endif()
+  file(COPY_FILE ${from} ${DIST}/${name} ONLY_IF_DIFFERENT)
+  file(SHA256 ${from} digest)
+  string(APPEND digests "${name}=${digest};")
+  list(APPEND cached ${name})
+endforeach()
+
+string(SHA256 build_id "${digests}")
+string(SUBSTRING ${build_id} 0 16 HORDE_BUILD_ID)
+list(TRANSFORM cached PREPEND "\"")
+list(TRANSFORM cached APPEND "\"")
+list(JOIN cached ", " HORDE_CACHED_FILES)
+configure_file(${PAGE}/sw.js ${DIST}/sw.js @ONLY)
+message(STATUS "web page ${HORDE_BUILD_ID}: ${DIST}")

@@ -1,0 +1,99 @@
+// The page around the game: shows loading and failures over the canvas, keeps the screen on
+// while a round runs, and installs the offline worker. The game reports through hordePage;
+// tests read window.hordeStatus ("loading", "running", "stopped", "paused: ...", "error: ...").
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const cover = document.getElementById("cover");
+  const message = document.getElementById("message");
+  const bar = document.getElementById("bar");
+  const fill = document.getElementById("fill");
+  const again = document.getElementById("again");
+
+  window.hordeStatus = "loading";
+
+  function show(text, { progress = null, button = false } = {}) {
+    cover.classList.remove("gone");
+    message.textContent = text;
+    bar.hidden = progress === null;
+    if (progress !== null) fill.style.width = Math.round(progress * 100) + "%";
+    again.hidden = !button;
+  }
+
+  function setStatus(status) {
+    if (window.hordeStatus.startsWith("error")) return; // the first failure is the one to read
+    window.hordeStatus = status;
+    console.log("horde: " + status);
+    if (status === "running") {
+      cover.classList.add("gone");
+      canvas.focus();
+    } else if (status === "stopped") {
+      show("Thanks for playing.", { button: true });
+    } else if (status.startsWith("paused: ")) {
+      show("Paused: " + status.slice(8));
+    } else if (status.startsWith("error: ")) {
+      show("Horde Run could not start:\n" + status.slice(7), { button: true });
+    }
+    window.dispatchEvent(new CustomEvent("hordestatus", { detail: status }));
+  }
+
+  // The screen stays on while the game asks for it; the lock goes with the page being hidden
+  // and is asked for again when it comes back.
+  let wantScreenOn = false;
+  let wakeLock = null;
+  async function lockScreen() {
+    if (!wantScreenOn || wakeLock || !("wakeLock" in navigator)) return;
+    if (document.visibilityState !== "visible") return;
+    try {
+      wakeLock = await navigator.wakeLock.request("screen");
+      wakeLock.addEventListener("release", () => (wakeLock = null));
+    } catch (e) {
+      wakeLock = null; // refused (battery saver, no permission): the screen may dim
+    }
+  }
+  document.addEventListener("visibilitychange", lockScreen);
+
+  window.hordePage = {
+    status: setStatus,
+    keepScreenOn(on) {
+      wantScreenOn = on;
+      if (on) {
+        lockScreen();
+      } else if (wakeLock) {
+        wakeLock.release();
+        wakeLock = null;
+      }
+    },
+  };
+
+  again.addEventListener("click", () => location.reload());
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    // Download progress of the game's files: "Downloading data... (done/total)".
+    setStatus(text) {
+      if (!text || window.hordeStatus !== "loading") return;
+      const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/);
+      show("Loading…", { progress: m ? Number(m[1]) / Number(m[2]) : null });
+    },
+    onAbort(what) {
+      setStatus("error: " + (what || "the game stopped unexpectedly"));
+    },
+  };
+  window.addEventListener("error", (e) => {
+    if (window.hordeStatus === "loading" && e.filename && e.filename.endsWith("game.js"))
+      setStatus("error: " + e.message);
+  });
+
+  // Offline play: the worker keeps the page and the game. Browsers offer workers only to pages
+  // from https or from this computer (localhost).
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline worker: " + e));
+    });
+  }
+})();
