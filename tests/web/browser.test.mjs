@@ -1,0 +1,269 @@
+// The web build on a phone-sized Chromium: the page starts the game, touches reach it with
+// their finger ids in drawable pixels, the first tap on the right half starts the round, sound
+// waits for that first touch, and the player's progress outlives a reload of the page.
+// Screenshots go to build/screenshots/web-*.png.
+//   scripts/build-web && (cd tests/web && npm ci && node --test browser.test.mjs)
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import * as h from "./harness.mjs";
+
+let server;
+let browser;
+let analysis;
+
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launchBrowser();
+  analysis = await (await browser.newContext()).newPage();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+function assertPicture(m, what) {
+  assert.equal(m.width, h.phone.width * h.phone.scale, `${what}: width`);
+  assert.equal(m.height, h.phone.height * h.phone.scale, `${what}: height`);
+  assert.ok(m.colours >= 64, `${what} is nearly one colour: ${JSON.stringify(m)}`);
+  assert.ok(m.spread >= 0.02, `${what} is flat: ${JSON.stringify(m)}`);
+}
+
+const centre = (box, r) => ({ x: box.left + r.x + r.width / 2, y: box.top + r.y + r.height / 2 });
+
+const audioStates = (page) =>
+  page.evaluate(() =>
+    typeof AL === "undefined" ? [] : Object.values(AL.contexts).map((c) => c.audioCtx.state),
+  );
+
+// Runs `body` with a fresh phone (its own storage) and closes it whatever happens.
+async function withPhone(options, body) {
+  const phone = await h.newPhone(browser, options);
+  try {
+    await body(phone);
+  } finally {
+    await phone.context.close();
+  }
+}
+
+const waitShowing = (page, name) =>
+  h.until(() => h.query.object(page, name), (o) => o.active, `${name} to show`);
+const waitGone = (page, name) =>
+  h.until(() => h.query.object(page, name), (o) => !o.active, `${name} to go`);
+
+// The menu takes touches once its cover has slid off the top of the screen.
+const waitMenuReady = (page) =>
+  h.until(
+    () => h.query.object(page, "LoadingPanel"),
+    (o) => o.y + o.height <= 0,
+    "the menu's cover to slide away",
+  );
+
+describe("the game in a phone's browser", { timeout: 240000 }, () => {
+  test("a new player: the menu, the first tap, two fingers at once and the round", () =>
+    withPhone({}, async ({ page, cdp, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      const box = await h.canvasBox(page);
+      assert.deepEqual(box, { left: 0, top: 0, width: h.phone.width, height: h.phone.height });
+      const state = await h.query.state(page);
+      assert.equal(state.scene, "Game");
+      assert.deepEqual(state.css, [h.phone.width, h.phone.height]);
+      assert.deepEqual(state.drawable, [
+        h.phone.width * h.phone.scale,
+        h.phone.height * h.phone.scale,
+      ]);
+
+      // A new player's menu ends in the lesson on firing.
+      await waitShowing(page, "FireTutorial");
+      await waitMenuReady(page);
+      const menuShot = await page.screenshot();
+      h.saveShot("web-menu.png", menuShot);
+      assertPicture(await h.measure(analysis, menuShot), "the menu");
+
+      // A phone's browser holds sound back until the first touch (this headless one does not,
+      // so it is held here the same way).
+      await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+      assert.deepEqual(await audioStates(page), ["suspended"]);
+
+      // The first tap on the right half starts the round.
+      await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
+      await waitGone(page, "MainMenuPanel");
+      assert.equal((await h.query.object(page, "PlayingPanel")).active, true);
+      assert.deepEqual(await audioStates(page), ["running"], "sound after the first touch");
+
+      // Two fingers at once: each its own id, at drawable pixels from the bottom-left corner.
+      const fingers = [
+        { x: 60, y: 700, id: 11 },
+        { x: 330, y: 650, id: 12 },
+      ];
+      await h.touch.start(cdp, fingers);
+      const { began } = await h.until(
+        () => h.query.state(page),
+        (s) => s.began.length === 2,
+        "two fingers down in one frame",
+      );
+      assert.notEqual(began[0].id, began[1].id);
+      for (const f of fingers) {
+        const want = { x: f.x * h.phone.scale, y: (h.phone.height - f.y) * h.phone.scale };
+        const b = began.find((t) => Math.abs(t.x - want.x) <= 2 && Math.abs(t.y - want.y) <= 2);
+        assert.ok(b, `no finger at ${JSON.stringify(want)} in ${JSON.stringify(began)}`);
+      }
+
+      // The left finger drags to the right while the right one fires: the player moves across.
+      const startX = (await h.query.object(page, "Player")).position[0];
+      for (let step = 1; step <= 8; ++step) {
+        await h.touch.move(cdp, [{ ...fingers[0], x: fingers[0].x + step * 12 }, fingers[1]]);
+        await h.frames(page, 2);
+      }
+      const endX = (await h.query.object(page, "Player")).position[0];
+      await h.touch.end(cdp);
+      assert.ok(endX > startX + 0.1, `the player stayed at x ${startX} -> ${endX}`);
+
+      await h.frames(page, 30);
+      const roundShot = await page.screenshot();
+      h.saveShot("web-round.png", roundShot);
+      const round = await h.measure(analysis, roundShot, menuShot);
+      assertPicture(round, "the round");
+      assert.ok(round.changed > 0.05, `the round looks like the menu: ${JSON.stringify(round)}`);
+    }));
+
+  test("a returning player's choices outlive reloads of the page", () =>
+    withPhone({}, async ({ page, cdp, lines }) => {
+      // One round played before: past the lesson, so the menu offers its buttons.
+      await page.goto(server.url);
+      await page.evaluate(() => localStorage.setItem("horde-run:CurrentRound", "1"));
+      await page.reload();
+      await h.waitRunning(page, lines);
+      assert.equal((await h.query.object(page, "RoundTitle")).text, "Round 2");
+
+      const sound = await waitShowing(page, "SoundButton");
+      await waitMenuReady(page);
+      const mutedBefore = await h.query.pref(page, "IsMuted");
+      const at = centre(await h.canvasBox(page), sound);
+      await h.touch.tap(cdp, page, at.x, at.y);
+      const muted = await h.until(
+        () => h.query.pref(page, "IsMuted"),
+        (v) => v !== mutedBefore,
+        "IsMuted to change after the sound button",
+      );
+      assert.equal(
+        await page.evaluate(() => localStorage.getItem("horde-run:IsMuted")),
+        String(muted),
+      );
+      assert.equal((await h.query.object(page, "MainMenuPanel")).active, true, "still on the menu");
+      h.saveShot("web-menu-returning.png", await page.screenshot());
+
+      await page.reload();
+      await h.waitRunning(page, lines);
+      assert.equal(await h.query.pref(page, "IsMuted"), muted);
+      assert.equal((await h.query.object(page, "RoundTitle")).text, "Round 2");
+      const complaints = lines.filter((l) => l.startsWith("prefs:"));
+      assert.deepEqual(complaints, []);
+    }));
+
+  test("a desktop window: a portrait column, the mouse as a finger, keys, lost graphics, quit", async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    try {
+      const page = await context.newPage();
+      const lines = [];
+      page.on("console", (m) => lines.push(m.text()));
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      // 9:16 in the middle of the window.
+      const box = await h.canvasBox(page);
+      assert.deepEqual(box, { left: (1280 - 405) / 2, top: 0, width: 405, height: 720 });
+      assert.deepEqual((await h.query.state(page)).drawable, [405, 720]);
+
+      // A click on the column's right half is the first tap.
+      await waitShowing(page, "FireTutorial");
+      await waitMenuReady(page);
+      await page.mouse.click(box.left + box.width * 0.75, box.top + box.height * 0.55);
+      await waitGone(page, "MainMenuPanel");
+      const { began } = await h.query.state(page);
+      assert.equal(began.length, 1);
+      assert.ok(Math.abs(began[0].x - 405 * 0.75) <= 1.5, JSON.stringify(began));
+      assert.ok(Math.abs(began[0].y - 720 * 0.45) <= 1.5, JSON.stringify(began));
+
+      // D steers to the right while held.
+      const startX = (await h.query.object(page, "Player")).position[0];
+      await page.keyboard.down("KeyD");
+      await h.frames(page, 20);
+      await page.keyboard.up("KeyD");
+      const endX = (await h.query.object(page, "Player")).position[0];
+      assert.ok(endX > startX + 0.1, `D left the player at x ${startX} -> ${endX}`);
+
+      // The graphics go (as when the GPU is reset) and come back: the game draws again.
+      await page.evaluate(() => {
+        window.hordeLoseContext = document
+          .getElementById("canvas")
+          .getContext("webgl2")
+          .getExtension("WEBGL_lose_context");
+        window.hordeLoseContext.loseContext();
+      });
+      await page.waitForFunction(() => window.hordeStatus.startsWith("paused"));
+      await page.evaluate(() => window.hordeLoseContext.restoreContext());
+      await h.waitRunning(page, lines);
+      await h.frames(page, 10);
+      const shot = await page.screenshot({ clip: { x: box.left, y: 0, width: 405, height: 720 } });
+      h.saveShot("web-desktop-restored.png", shot);
+      const m = await h.measure(analysis, shot);
+      assert.ok(m.colours >= 64 && m.spread >= 0.02, `blank after the restore: ${JSON.stringify(m)}`);
+
+      // Escape on the menu quits; a page cannot close itself, so it offers to play again.
+      await page.reload();
+      await h.waitRunning(page, lines);
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => window.hordeStatus === "stopped");
+      const again = page.locator("#again");
+      assert.equal(await again.isVisible(), true);
+      await again.click();
+      await h.waitRunning(page, lines);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("once loaded, the page plays offline", async () => {
+    const own = await h.startServer();
+    try {
+      await withPhone({}, async ({ page, lines }) => {
+        await page.goto(own.url);
+        await h.waitRunning(page, lines);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        own.stop();
+        await page.reload();
+        await h.waitRunning(page, lines);
+        assert.equal((await h.query.state(page)).scene, "Game");
+      });
+    } finally {
+      own.stop();
+    }
+  });
+
+  test("a browser that refuses storage still plays", () => {
+    // What private windows and pages with site data switched off do.
+    const refuse = () =>
+      Object.defineProperty(window, "localStorage", {
+        get() {
+          throw new DOMException("The operation is insecure.", "SecurityError");
+        },
+      });
+    return withPhone({ initScript: refuse }, async ({ page, cdp, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      assert.ok(
+        lines.includes(
+          "prefs: the browser keeps no storage for this page; progress lasts until it closes",
+        ),
+        lines.join("\n"),
+      );
+      await waitShowing(page, "FireTutorial");
+      await waitMenuReady(page);
+      const box = await h.canvasBox(page);
+      await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
+      await waitGone(page, "MainMenuPanel");
+    });
+  });
+});

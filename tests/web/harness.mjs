@@ -1,0 +1,212 @@
+// What the browser tests share: a local server for the built page, Debian's Chromium with a
+// phone's screen, fingers through the DevTools protocol, the game's debug queries, and a look at
+// screenshots.
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, "../..");
+export const distDir = path.resolve(process.env.HORDE_WEB_DIST ?? path.join(root, "build/web-dist"));
+export const shotsDir = path.resolve(
+  process.env.HORDE_WEB_SHOTS ?? path.join(root, "build/screenshots"),
+);
+
+// The phone: 390 x 844 CSS pixels at two device pixels each.
+export const phone = { width: 390, height: 844, scale: 2 };
+
+// python3's file server on 127.0.0.1 with a port of the system's choosing.
+export async function startServer(dir = distDir) {
+  if (!fs.existsSync(path.join(dir, "index.html")))
+    throw new Error(`${dir}/index.html is missing: run scripts/build-web first`);
+  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1"], {
+    cwd: dir,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const url = await new Promise((resolve, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error(`no server: ${text}`)), 10000);
+    server.stdout.on("data", (chunk) => {
+      text += chunk;
+      const m = text.match(/port (\d+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve(`http://127.0.0.1:${m[1]}/`);
+      }
+    });
+    server.on("exit", (code) => reject(new Error(`server quit (${code}): ${text}`)));
+  });
+  server.stderr.resume(); // its request log
+  return { url, stop: () => server.kill() };
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("no chromium on PATH (scripts/setup --web installs it) and $CHROMIUM unset");
+  }
+}
+
+export async function launchBrowser() {
+  const args = [
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+    // As on a phone: no sound before the player touches the page.
+    "--autoplay-policy=user-gesture-required",
+    // WebGL2 on the CPU where the machine has no GPU.
+    "--enable-unsafe-swiftshader",
+    "--ignore-gpu-blocklist",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+export async function newPhone(browser, { initScript } = {}) {
+  const context = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.scale,
+    hasTouch: true,
+    isMobile: true,
+  });
+  if (initScript) await context.addInitScript(initScript);
+  const page = await context.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  page.on("pageerror", (e) => lines.push(`pageerror: ${e.message}`));
+  const cdp = await context.newCDPSession(page);
+  return { context, page, cdp, lines };
+}
+
+// Waits for the page to report "running"; fails at once on "error: ...".
+export async function waitRunning(page, lines, timeout = 90000) {
+  const handle = await page.waitForFunction(
+    () => window.hordeStatus === "running" || String(window.hordeStatus).startsWith("error"),
+    null,
+    { timeout, polling: 100 },
+  );
+  const status = await handle.jsonValue();
+  const now = await page.evaluate(() => window.hordeStatus);
+  if (now !== "running")
+    throw new Error(`the game did not start: ${now} ${status}\n${lines.join("\n")}`);
+}
+
+export const query = {
+  state: (page) =>
+    page.evaluate(() => JSON.parse(Module.ccall("horde_debug_state", "string", [], []))),
+  object: (page, name) =>
+    page.evaluate(
+      (n) => JSON.parse(Module.ccall("horde_debug_object", "string", ["string"], [n])),
+      name,
+    ),
+  pref: (page, key) =>
+    page.evaluate((k) => Module.ccall("horde_debug_pref", "number", ["string"], [k]), key),
+};
+
+// Lets the game run `count` more frames.
+export async function frames(page, count) {
+  const start = (await query.state(page)).frame;
+  await page.waitForFunction(
+    ([from, n]) => JSON.parse(Module.ccall("horde_debug_state", "string", [], [])).frame >= from + n,
+    [start, count],
+    { timeout: 60000, polling: 16 },
+  );
+}
+
+// Waits until `test(value)` holds for what `read()` gives, polling between frames.
+export async function until(read, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let value;
+  while (Date.now() < end) {
+    value = await read();
+    if (test(value)) return value;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(value)}`);
+}
+
+// Fingers at CSS pixels of the viewport, several at once, the way a touch screen sends them.
+export const touch = {
+  start: (cdp, points) => cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points }),
+  move: (cdp, points) => cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points }),
+  // `remaining` are the fingers still down afterwards.
+  end: (cdp, remaining = []) =>
+    cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: remaining }),
+  async tap(cdp, page, x, y) {
+    await this.start(cdp, [{ x, y, id: 1 }]);
+    await frames(page, 3);
+    await this.end(cdp);
+    await frames(page, 3);
+  },
+};
+
+// The canvas's place in the viewport, CSS pixels.
+export const canvasBox = (page) =>
+  page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+
+// Decodes PNGs in a plain page of the same browser and measures them: size, colours (at five
+// bits a channel), the spread of grey levels (0..1), and the share of pixels that differ from
+// `other` by more than a small amount.
+export async function measure(analysis, png, other = null) {
+  return analysis.evaluate(
+    async ([a, b]) => {
+      async function pixels(b64) {
+        const img = new Image();
+        img.src = "data:image/png;base64," + b64;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height);
+      }
+      const p = await pixels(a);
+      const colours = new Set();
+      let sum = 0;
+      let sq = 0;
+      const n = p.width * p.height;
+      for (let i = 0; i < p.data.length; i += 4) {
+        const [r, g, bl] = [p.data[i], p.data[i + 1], p.data[i + 2]];
+        colours.add(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3));
+        const grey = (0.299 * r + 0.587 * g + 0.114 * bl) / 255;
+        sum += grey;
+        sq += grey * grey;
+      }
+      const mean = sum / n;
+      const result = {
+        width: p.width,
+        height: p.height,
+        colours: colours.size,
+        spread: Math.sqrt(Math.max(0, sq / n - mean * mean)),
+      };
+      if (b) {
+        const q = await pixels(b);
+        let changed = 0;
+        for (let i = 0; i < p.data.length; i += 4) {
+          const d =
+            Math.abs(p.data[i] - q.data[i]) +
+            Math.abs(p.data[i + 1] - q.data[i + 1]) +
+            Math.abs(p.data[i + 2] - q.data[i + 2]);
+          if (d > 24) ++changed;
+        }
+        result.changed = changed / n;
+      }
+      return result;
+    },
+    [png.toString("base64"), other ? other.toString("base64") : null],
+  );
+}
+
+export function saveShot(name, png) {
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const file = path.join(shotsDir, name);
+  fs.writeFileSync(file, png);
+  return file;
+}
