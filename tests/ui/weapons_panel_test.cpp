@@ -301,6 +301,30 @@ TEST_F(Shop, PricePulsesWhileAffordableAndStaysWhereItWasStopped) {
   EXPECT_FLOAT_EQ(price.localScale.x, stopped);
 }
 
+// The upgrade, purchase and use controls as the player touches them on the shop's screen.
+TEST_F(Shop, TheShopsButtonsOnScreenUpgradeBuyAndEquip) {
+  const content::MainMenuRefs& ui = s.screens.mainMenu;
+  Store().PlayerGold(300);
+  s.RunSeconds(3);  // the menu's intro is over
+  s.menu().WeaponsPanelPressed();
+  s.RunSeconds(1.1f);  // the shop has slid in
+  P().SingleWeaponButtonPressed(kRifle);
+
+  s.Press(*ui.upgradeButton);
+  EXPECT_EQ(Store().GetExtraWeaponDamage(std::to_string(kRifle)), 2);
+  EXPECT_EQ(Store().PlayerGold(), 225);
+
+  s.Press(*ui.purchaseButton);
+  EXPECT_TRUE(Store().IsWeaponPurchased(std::to_string(kRifle)));
+  EXPECT_EQ(Store().SelectedWeapon(), kRifle);
+  EXPECT_EQ(Store().PlayerGold(), 105);
+
+  P().SingleWeaponButtonPressed(kPistol);
+  s.Press(*ui.useButton);
+  EXPECT_EQ(Store().SelectedWeapon(), kPistol);
+  EXPECT_EQ(P().selectButtonText->text, "Selected");
+}
+
 TEST_F(Shop, ExitClicksTwiceAndSlidesTheShopAway) {
   s.menu().WeaponsPanelPressed();
   s.RunSeconds(1.1f);
