@@ -1,16 +1,19 @@
 // The screens on portrait phones: every button inside the safe area and big enough for a thumb,
 // bold outlined texts that fit the width, end panels that take every touch on the firing half,
-// and a firing half left free by the playing display and by the menu once its intro is done.
+// a firing half left free by the playing display and by the menu once its intro is done, and
+// the announcement pop-up shut by its own close button.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "content/art.h"
 #include "content/ui_layout.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "tests/ui/screens_fixture.h"
 #include "ui/InGameUIManager.h"
+#include "ui/InfoPanel.h"
 #include "ui/MainMenuUIPanel.h"
 #include "ui/WeaponsPanel.h"
 
@@ -179,6 +182,23 @@ TEST(MenuAfterItsIntro, LeavesTheMiddleOfTheFiringHalfFree) {
     s.g.Frame({GameFixture::Began(0, GameFixture::RightHalf())});
     EXPECT_EQ(s.g.game->gameState, horde::GameState::Playing) << "round " << round;
   }
+}
+
+// An announcement over the round-complete panel: the player shuts it with its own close button.
+TEST(AnnouncementPopup, ItsCloseButtonOnScreenShutsIt) {
+  ScreensGame s;
+  s.Step();
+  s.display().ActivatePanel(horde::InGameUIPanels::Gamewon);
+  horde::InfoPanel& info = *s.screens.info;
+  info.Init("New Mask\n Unlocked", content::FindSprite("mask_0"), false);
+  s.RunSeconds(1.1f);  // popped up and settled
+  const engine::Transform* close = info.panel->transform().Find("CloseButton");
+  ASSERT_NE(close, nullptr);
+  s.g.ClearSounds();
+  s.Press(*close->gameObject().GetComponent<Button>());
+  EXPECT_EQ(s.Clicks(), 1);
+  s.RunSeconds(0.6f);
+  EXPECT_FALSE(info.panel->activeSelf());
 }
 
 }  // namespace
