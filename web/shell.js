@@ -56,6 +56,8 @@
 
   window.hordePage = {
     status: setStatus,
+    // The script tag's own failure: game.js never arrived.
+    gameMissing: () => setStatus("error: the game could not be downloaded"),
     keepScreenOn(on) {
       wantScreenOn = on;
       if (on) {
@@ -84,9 +86,12 @@
       setStatus("error: " + (what || "the game stopped unexpectedly"));
     },
   };
+  // Whatever goes wrong before the first frame keeps the game from starting: say so.
   window.addEventListener("error", (e) => {
-    if (window.hordeStatus === "loading" && e.filename && e.filename.endsWith("game.js"))
-      setStatus("error: " + e.message);
+    if (window.hordeStatus === "loading") setStatus("error: " + e.message);
+  });
+  window.addEventListener("unhandledrejection", (e) => {
+    if (window.hordeStatus === "loading") setStatus("error: " + (e.reason?.message ?? e.reason));
   });
 
   // Offline play: the worker keeps the page and the game. Browsers offer workers only to pages

@@ -242,6 +242,18 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
     }
   });
 
+  test("a game that cannot be fetched says so over the canvas", () =>
+    withPhone({}, async ({ page }) => {
+      await page.route("**/game.wasm", (route) => route.abort());
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.hordeStatus.startsWith("error: "), null, {
+        timeout: 30000,
+      });
+      const message = await page.locator("#message").innerText();
+      assert.match(message, /^Horde Run could not start:\n./);
+      assert.equal(await page.locator("#again").isVisible(), true);
+    }));
+
   test("a browser that refuses storage still plays", () => {
     // What private windows and pages with site data switched off do.
     const refuse = () =>
