@@ -60,19 +60,36 @@ Placement2D PlacementOf(GameObject& obj) {
 void UIBatch::AddQuad(UITexture texture, const Sprite& sprite,
                       const std::array<UIVertex, 4>& quad) {
   const Sprite picture = texture == UITexture::Sprite ? sprite : nullptr;
-  if (runs.empty()) {
-    runs.push_back({texture, picture, 0, 0});
-  } else if (texture != UITexture::Font) {
-    UIRun& last = runs.back();
-    if (last.texture == UITexture::Font) {  // texts so far: the run takes this picture
-      last.texture = texture;
-      last.sprite = picture;
-    } else if (last.texture != texture || last.sprite != picture) {
-      runs.push_back({texture, picture, quadCount(), 0});
-    }
+  const UIShade shade = quad[0].mode == kTextMode ? UIShade::Text
+                        : quad[0].param < 1       ? UIShade::Radial
+                                                  : UIShade::Picture;
+  // Twice the area of the (possibly turned) quad, by the shoelace formula.
+  float twice = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Vec2 a = quad[i].position, b = quad[(i + 1) % 4].position;
+    twice += a.x * b.y - b.x * a.y;
   }
+  const bool large = std::abs(twice) / 2 >= kLargeQuadArea;
+
+  bool joins = !runs.empty();
+  if (joins) {
+    const UIRun& last = runs.back();
+    const bool pictureFits = texture == UITexture::Font || last.texture == UITexture::Font ||
+                             (last.texture == texture && last.sprite == picture);
+    const bool shadeFits = last.shade == shade || (!large && !last.large);
+    joins = pictureFits && shadeFits;
+  }
+  if (!joins) runs.push_back({UITexture::Font, nullptr, shade, false, false, quadCount(), 0});
+  UIRun& run = runs.back();
+  if (texture != UITexture::Font) {
+    run.texture = texture;
+    run.sprite = picture;
+  }
+  if (run.shade != shade) run.shade = UIShade::Mixed;
+  run.large = run.large || large;
+  run.translucent = run.translucent || quad[0].color.a < 1;
   vertices.insert(vertices.end(), quad.begin(), quad.end());
-  ++runs.back().quadCount;
+  ++run.quadCount;
 }
 
 Placement2D RotationAbout(Vec2 pivot, float degrees) {

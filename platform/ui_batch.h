@@ -29,12 +29,21 @@ inline constexpr float kImageMode = 0;
 inline constexpr float kTextMode = 1;
 
 enum class UITexture { White, Font, Sprite };
+// How a run's pixels are shaded: plain pictures, pictures cut by the radial fill, text, or a
+// mix of them. A software rasteriser pays for every branch of a mixed run on every pixel, so
+// large quads keep runs of one shading; small ones mix, to keep the number of draws down.
+enum class UIShade { Picture, Radial, Text, Mixed };
+// Quads of at least this many square pixels never join a mixed run.
+inline constexpr float kLargeQuadArea = 128 * 128;
 
 // Quads drawn with one call. Texts read the font atlas, which stays bound beside the pictures'
-// texture, so they never break a run: a run ends only where the picture changes.
+// texture, so texts never need a texture of the run's own.
 struct UIRun {
-  UITexture texture = UITexture::White;  // the pictures' texture; Font: texts only so far
+  UITexture texture = UITexture::White;  // the pictures' texture; Font: no picture yet
   Sprite sprite;                         // for UITexture::Sprite
+  UIShade shade = UIShade::Picture;
+  bool large = false;        // holds a large quad
+  bool translucent = false;  // a quad's colour lets what is behind show through
   int firstQuad = 0;
   int quadCount = 0;
 };
@@ -49,7 +58,9 @@ class UIBatch {
     runs.clear();
   }
   int quadCount() const { return static_cast<int>(vertices.size() / 4); }
-  // Appends a quad, starting a new run only when the pictures' texture changes.
+  // Appends a quad, starting a new run when the pictures' texture changes, or when its shading
+  // (texts as text, images with a radial fill below 1 as radial, the rest as pictures) differs
+  // from the run's and either is large.
   void AddQuad(UITexture texture, const Sprite& sprite, const std::array<UIVertex, 4>& quad);
 };
 

@@ -90,7 +90,8 @@ struct GpuMesh {
 struct GpuTexture {
   std::weak_ptr<const SpriteAsset> source;
   GLuint texture = 0;
-  bool owned = false;  // an empty picture borrows the white texture
+  bool owned = false;   // an empty picture borrows the white texture
+  bool opaque = false;  // every texel fully opaque
 };
 
 // Translation * rotation * scale, built at once rather than by multiplying three matrices.
@@ -142,13 +143,16 @@ struct Renderer::Impl {
         additive;
   };
   MeshProgram meshPrograms[2]{};
-  GLuint billboardProgram = 0, uiProgram = 0;
+  GLuint billboardProgram = 0;
   struct {
     GLint view, projection, texture, fog, fogColor, fogRange, additive;
   } bu{};
-  struct {
+  // The interface programs, by UIShade.
+  struct UiProgram {
+    GLuint id = 0;
     GLint screen, depth, texture, font;
-  } uu{};
+  };
+  UiProgram uiPrograms[4]{};
 
   GLuint white = 0, dot = 0, font = 0;
   GLuint repeatSampler = 0, clampSampler = 0;
@@ -201,8 +205,12 @@ void Renderer::Impl::Init() {
   }
   billboardProgram = gl::BuildProgram(gl::kBillboardVertex, gl::kBillboardFragment, error);
   if (!billboardProgram) engine.log().Write("renderer: picture program: " + error);
-  uiProgram = gl::BuildProgram(gl::kUiVertex, gl::kUiFragment, error);
-  if (!uiProgram) engine.log().Write("renderer: interface program: " + error);
+  const char* uiShades[4] = {"PICTURE", "RADIAL", "TEXT", "MIXED"};
+  for (int k = 0; k < 4; ++k) {
+    const std::string fragment = gl::WithDefine(gl::kUiFragment, uiShades[k]);
+    uiPrograms[k].id = gl::BuildProgram(gl::kUiVertex, fragment.c_str(), error);
+    if (!uiPrograms[k].id) engine.log().Write("renderer: interface program: " + error);
+  }
 
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshProgram& m : meshPrograms) {
@@ -224,8 +232,8 @@ void Renderer::Impl::Init() {
         u(billboardProgram, "uTexture"),  u(billboardProgram, "uFog"),
         u(billboardProgram, "uFogColor"), u(billboardProgram, "uFogRange"),
         u(billboardProgram, "uAdditive")};
-  uu = {u(uiProgram, "uScreen"), u(uiProgram, "uDepth"), u(uiProgram, "uTexture"),
-        u(uiProgram, "uFont")};
+  for (UiProgram& p : uiPrograms)
+    p = {p.id, u(p.id, "uScreen"), u(p.id, "uDepth"), u(p.id, "uTexture"), u(p.id, "uFont")};
 
   const std::uint8_t whiteTexel[4] = {255, 255, 255, 255};
   white = gl::UploadRgba(1, 1, whiteTexel);
@@ -334,7 +342,7 @@ void Renderer::Impl::Destroy() {
   glDeleteVertexArrays(2, vaos);
   for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
   glDeleteProgram(billboardProgram);
-  glDeleteProgram(uiProgram);
+  for (const UiProgram& p : uiPrograms) glDeleteProgram(p.id);
 }
 
 GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
@@ -349,6 +357,12 @@ GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
                       img.rgba.size() >= static_cast<std::size_t>(img.width * img.height * 4);
   t.owned = usable;
   t.texture = usable ? gl::UploadRgba(img.width, img.height, img.rgba.data()) : white;
+  t.opaque = true;
+  for (std::size_t i = 3; usable && i < img.rgba.size(); i += 4)
+    if (img.rgba[i] != 255) {
+      t.opaque = false;
+      break;
+    }
   return t.texture;
 }
 
@@ -625,16 +639,13 @@ void Renderer::Impl::DrawBillboards(const Mat4& projection, Vec3 cameraRight, Ve
 }
 
 void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool behindWorld) {
-  if (batch.vertices.empty() || !uiProgram) return;
+  if (batch.vertices.empty()) return;
   const int quads = std::min(batch.quadCount(), kMaxQuads);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(static_cast<std::size_t>(quads) * 4 * sizeof(UIVertex)),
                batch.vertices.data(), GL_STREAM_DRAW);
-  glUseProgram(uiProgram);
-  glUniform2f(uu.screen, static_cast<float>(width), static_cast<float>(height));
-  glUniform1f(uu.depth, behindWorld ? 1.0f : 0.0f);
   if (behindWorld) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -642,16 +653,37 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool be
   } else {
     glDisable(GL_DEPTH_TEST);
   }
-  glUniform1i(uu.texture, 0);
-  glUniform1i(uu.font, 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, font ? font : white);
   glBindSampler(1, clampSampler);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler);
+  const UiProgram* program = nullptr;
   for (const UIRun& run : batch.runs) {
     if (run.firstQuad >= quads) break;
-    glBindTexture(GL_TEXTURE_2D, run.texture == UITexture::Sprite ? TextureFor(run.sprite) : white);
+    const UiProgram& wanted = uiPrograms[static_cast<int>(run.shade)];
+    if (!wanted.id) continue;
+    if (program != &wanted) {
+      program = &wanted;
+      glUseProgram(wanted.id);
+      glUniform2f(wanted.screen, static_cast<float>(width), static_cast<float>(height));
+      glUniform1f(wanted.depth, behindWorld ? 1.0f : 0.0f);
+      glUniform1i(wanted.texture, 0);
+      glUniform1i(wanted.font, 1);
+    }
+    bool opaque = run.shade == UIShade::Picture && !run.translucent;
+    if (run.texture == UITexture::Sprite) {
+      glBindTexture(GL_TEXTURE_2D, TextureFor(run.sprite));
+      opaque = opaque && textures[run.sprite.get()].opaque;
+    } else {
+      glBindTexture(GL_TEXTURE_2D, white);
+    }
+    // Nothing shows through an opaque picture: skip reading what is behind it.
+    if (opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
     const int count = std::min(run.quadCount, quads - run.firstQuad);
     glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 *
@@ -659,6 +691,7 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool be
     ++stats.drawCalls;
   }
   stats.uiQuads += quads;
+  glEnable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

@@ -6,7 +6,9 @@ namespace engine::gl {
 
 // Meshes, one instance per renderer: a model matrix and a tint per instance. Normals turn with
 // the cofactors of the model's 3x3 part (the inverse transpose up to scale), which stays right
-// under uneven and mirroring scales.
+// under uneven and mirroring scales. The light is worked out per vertex (the game's meshes are
+// flat-faced, so per pixel would give the same picture at many times the cost); the fog factor
+// is interpolated unclamped and clamped per pixel, so long road triangles fade exactly.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -19,36 +21,39 @@ layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
 uniform mat4 uView;
 uniform mat4 uProjection;
-out vec3 vNormal;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+uniform vec2 uFogRange;
 out vec4 vColor;
 out vec2 vUv;
-out float vDepth;
+out float vFog;
 void main() {
   vec4 view = uView * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
-  vec3 x = aModel0.xyz, y = aModel1.xyz, z = aModel2.xyz;
-  mat3 cofactors = mat3(cross(y, z), cross(z, x), cross(x, y));
-  vNormal = cofactors * aNormal * sign(dot(x, cross(y, z)));
-  vColor = aColor * aTint;
+  vec3 light = vec3(1.0);
+  if (uLit > 0.5) {
+    vec3 x = aModel0.xyz, y = aModel1.xyz, z = aModel2.xyz;
+    mat3 cofactors = mat3(cross(y, z), cross(z, x), cross(x, y));
+    vec3 n = cofactors * aNormal * sign(dot(x, cross(y, z)));
+    n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+    light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+  }
+  vColor = vec4(aColor.rgb * aTint.rgb * light, aColor.a * aTint.a);
   vUv = aUv;
-  vDepth = view.z;
+  vFog = (view.z - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4);
   gl_Position = uProjection * view;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-in float vDepth;
+in float vFog;
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uLit;
 uniform float uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform float uAdditive;
 out vec4 outColor;
 void main() {
@@ -59,12 +64,8 @@ void main() {
 #endif
   vec3 rgb = vColor.rgb * texel.rgb;
   float a = vColor.a * texel.a;
-  if (uLit > 0.5) {
-    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-    rgb *= uAmbient + uLightColor * diffuse;
-  }
   if (uFog > 0.5) {
-    float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    float f = clamp(vFog, 0.0, 1.0);
     rgb = uAdditive > 0.5 ? rgb * (1.0 - f) : mix(rgb, uFogColor, f);
   }
   outColor = vec4(rgb * vColor.a, uAdditive > 0.5 ? 0.0 : a);
@@ -113,8 +114,9 @@ void main() {
 }
 )";
 
-// The user interface in screen pixels: pictures (with the radial fill) and distance-field text
-// with its outline.
+// The user interface in screen pixels, in a program per UIShade: plain pictures (PICTURE),
+// pictures with the radial fill (RADIAL), distance-field text with its outline (TEXT), or all of
+// them chosen per quad (MIXED). Pictures read unit 0, texts the font atlas on unit 1.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -154,17 +156,7 @@ uniform sampler2D uTexture;
 uniform sampler2D uFont;
 out vec4 outColor;
 const float kTurn = 6.28318530718;
-void main() {
-  if (vMode < 0.5) {
-    if (vParam < 1.0) {
-      // Clockwise from twelve o'clock.
-      float angle = atan(vLocal.x, vLocal.y);
-      if (angle < 0.0) angle += kTurn;
-      if (angle > vParam * kTurn) discard;
-    }
-    outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
-    return;
-  }
+vec4 Text() {
   float d = texture(uFont, vUv).r;
   float soft = max(fwidth(d) * 0.75, 1e-3);
   float fill = smoothstep(0.5 - soft, 0.5 + soft, d) * vColor.a;
@@ -174,7 +166,27 @@ void main() {
   vec3 rgb = vColor.rgb * fill + vOutline.rgb * ring * (1.0 - fill);
   float a = fill + ring * (1.0 - fill);
   if (a <= 0.002) discard;
-  outColor = vec4(rgb, a);
+  return vec4(rgb, a);
+}
+vec4 Picture(bool radial) {
+  if (radial && vParam < 1.0) {
+    // Clockwise from twelve o'clock.
+    float angle = atan(vLocal.x, vLocal.y);
+    if (angle < 0.0) angle += kTurn;
+    if (angle > vParam * kTurn) discard;
+  }
+  return texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+}
+void main() {
+#if defined(TEXT)
+  outColor = Text();
+#elif defined(RADIAL)
+  outColor = Picture(true);
+#elif defined(MIXED)
+  outColor = vMode > 0.5 ? Text() : Picture(true);
+#else
+  outColor = Picture(false);
+#endif
 }
 )";
 

@@ -138,51 +138,91 @@ TEST(RenderImageQuads, RotationTurnsTheCornersAboutThePivot) {
   EXPECT_TRUE(Near(b.vertices[3].position, {-10, 0}));
 }
 
-TEST(RenderUiBatches, OneRunPerPictureChangeWithTextsJoiningAnyRun) {
+// A quad as AddImage or AddText would make it: a text, a radial cut, or a plain picture, small
+// (10 x 10) or large (200 x 200, over kLargeQuadArea).
+std::array<UIVertex, 4> QuadOf(engine::UIShade shade, bool large) {
+  UIVertex v;
+  v.mode = shade == engine::UIShade::Text ? engine::kTextMode : engine::kImageMode;
+  v.param = shade == engine::UIShade::Radial ? 0.5f : (shade == engine::UIShade::Text ? 0.1f : 1);
+  const float side = large ? 200 : 10;
+  std::array<UIVertex, 4> q{v, v, v, v};
+  q[1].position = {side, 0};
+  q[2].position = {side, side};
+  q[3].position = {0, side};
+  return q;
+}
+
+TEST(RenderUiBatches, ARunIsTranslucentOnceAnyOfItsColoursIs) {
+  UIBatch b;
+  auto quad = QuadOf(engine::UIShade::Picture, true);
+  b.AddQuad(UITexture::White, nullptr, quad);
+  EXPECT_FALSE(b.runs.back().translucent);
+  for (auto& v : quad) v.color.a = 0.5f;
+  b.AddQuad(UITexture::White, nullptr, quad);
+  ASSERT_EQ(b.runs.size(), 1u);
+  EXPECT_TRUE(b.runs.back().translucent);
+}
+
+TEST(RenderUiBatches, RunsBreakOnANewPictureOrWhereALargeQuadChangesTheShading) {
+  using engine::UIShade;
   const auto a = std::make_shared<const engine::SpriteAsset>("a", [] { return engine::Image{}; });
   const auto c = std::make_shared<const engine::SpriteAsset>("c", [] { return engine::Image{}; });
+  struct Quad {
+    UITexture texture;
+    engine::Sprite sprite;
+    UIShade shade;
+    bool large;
+  };
   struct Want {
     UITexture texture;
     const engine::SpriteAsset* sprite;
+    UIShade shade;
     int first, count;
   };
   struct Case {
     const char* what;
-    std::vector<std::pair<UITexture, engine::Sprite>> quads;
+    std::vector<Quad> quads;
     std::vector<Want> runs;
   };
+  const Quad smallA{UITexture::Sprite, a, UIShade::Picture, false};
+  const Quad smallText{UITexture::Font, nullptr, UIShade::Text, false};
+  const Quad largeText{UITexture::Font, nullptr, UIShade::Text, true};
+  const Quad largeWhite{UITexture::White, nullptr, UIShade::Picture, true};
   const Case cases[] = {
-      {"pictures change, texts in between",
-       {{UITexture::White, nullptr},
-        {UITexture::White, nullptr},
-        {UITexture::Font, nullptr},
-        {UITexture::Sprite, a},
-        {UITexture::Sprite, a},
-        {UITexture::Sprite, c},
-        {UITexture::Font, nullptr}},
-       {{UITexture::White, nullptr, 0, 3},
-        {UITexture::Sprite, a.get(), 3, 2},
-        {UITexture::Sprite, c.get(), 5, 2}}},
-      {"texts first take the next picture's run",
-       {{UITexture::Font, nullptr}, {UITexture::Font, nullptr}, {UITexture::Sprite, a}},
-       {{UITexture::Sprite, a.get(), 0, 3}}},
-      {"texts only", {{UITexture::Font, nullptr}}, {{UITexture::Font, nullptr, 0, 1}}},
-      {"a picture after white is a change",
-       {{UITexture::White, nullptr}, {UITexture::Sprite, a}, {UITexture::White, nullptr}},
-       {{UITexture::White, nullptr, 0, 1},
-        {UITexture::Sprite, a.get(), 1, 1},
-        {UITexture::White, nullptr, 2, 1}}},
+      {"small pictures, texts and fills of one picture mix in one run",
+       {smallA, smallText, smallA, {UITexture::Sprite, a, UIShade::Radial, false}},
+       {{UITexture::Sprite, a.get(), UIShade::Mixed, 0, 4}}},
+      {"texts first take the picture that follows",
+       {smallText, smallA},
+       {{UITexture::Sprite, a.get(), UIShade::Mixed, 0, 2}}},
+      {"texts only", {smallText, largeText}, {{UITexture::Font, nullptr, UIShade::Text, 0, 2}}},
+      {"a large panel keeps its plain shading; the text over it runs apart",
+       {largeWhite, smallText},
+       {{UITexture::White, nullptr, UIShade::Picture, 0, 1},
+        {UITexture::Font, nullptr, UIShade::Text, 1, 1}}},
+      {"a large panel after texts starts a run",
+       {smallText, largeWhite},
+       {{UITexture::Font, nullptr, UIShade::Text, 0, 1},
+        {UITexture::White, nullptr, UIShade::Picture, 1, 1}}},
+      {"large quads of one shading and picture share a run",
+       {largeWhite, largeWhite},
+       {{UITexture::White, nullptr, UIShade::Picture, 0, 2}}},
+      {"another picture starts a run",
+       {smallA, {UITexture::Sprite, c, UIShade::Picture, false}},
+       {{UITexture::Sprite, a.get(), UIShade::Picture, 0, 1},
+        {UITexture::Sprite, c.get(), UIShade::Picture, 1, 1}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     UIBatch b;
-    for (const auto& [texture, sprite] : k.quads) b.AddQuad(texture, sprite, {});
+    for (const Quad& q : k.quads) b.AddQuad(q.texture, q.sprite, QuadOf(q.shade, q.large));
     EXPECT_EQ(b.quadCount(), static_cast<int>(k.quads.size()));
     ASSERT_EQ(b.runs.size(), k.runs.size());
     for (std::size_t i = 0; i < b.runs.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(b.runs[i].texture, k.runs[i].texture);
       EXPECT_EQ(b.runs[i].sprite.get(), k.runs[i].sprite);
+      EXPECT_EQ(b.runs[i].shade, k.runs[i].shade);
       EXPECT_EQ(b.runs[i].firstQuad, k.runs[i].first);
       EXPECT_EQ(b.runs[i].quadCount, k.runs[i].count);
     }
@@ -391,9 +431,10 @@ TEST_F(RenderUiScene, NegativeSortingOrderGoesBehindTheWorldTheRestOverIt) {
   ExpectQuad(behind, 0, {0, 0, 540, 960});
   ASSERT_EQ(over.quadCount(), 3);  // the image, then two letters
   ExpectQuad(over, 0, {75, 75, 50, 50});
-  EXPECT_EQ(over.vertices[0].mode, engine::kImageMode);
-  EXPECT_EQ(over.vertices[4].mode, engine::kTextMode);
+  // Small enough to share one draw.
   ASSERT_EQ(over.runs.size(), 1u);
+  EXPECT_EQ(over.runs[0].shade, engine::UIShade::Mixed);
+  EXPECT_EQ(over.runs[0].texture, UITexture::White);
 }
 
 TEST_F(RenderUiScene, ElementsTurnWithTheirOwnAndTheirParentsRotationAboutEachPivot) {
