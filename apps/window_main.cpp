@@ -15,10 +15,8 @@
 #include "platform/sdl/openal_audio.h"
 #define HORDE_HAS_OPENAL 1
 #endif
-#if __has_include("content/game_scene.h")
 #include "content/game_scene.h"
-#define HORDE_HAS_GAME_SCENE 1
-#endif
+#include "game/GameManager.h"
 
 namespace {
 
@@ -68,7 +66,6 @@ int main(int argc, char** argv) {
     app.Bench(options.benchFrames);
     return 0;
   }
-#ifdef HORDE_HAS_GAME_SCENE
   if (!options.demo) {
     const std::string assets =
         options.assetsDir.empty() ? content::DefaultAssetsDir() : options.assetsDir;
@@ -78,7 +75,6 @@ int main(int argc, char** argv) {
     }
     e.LoadScene(content::kGameSceneName);
   }
-#endif
   if (e.activeSceneName().empty()) {
     e.RegisterScene("Demo", engine::BuildRendererDemo);
     e.LoadScene("Demo");
@@ -91,5 +87,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   app.Run();
+  // The last word on how the game stood, for the smoke check and for players' bug reports.
+  if (horde::GameManager::Instance)
+    std::printf("horde-run: game state %d\n",
+                static_cast<int>(horde::GameManager::Instance->gameState));
   return 0;
 }
