@@ -8,22 +8,14 @@
 
 #include "content/game_scene.h"
 #include "game/GameManager.h"
+#include "platform/parse.h"
 #include "player/PlayerController.h"
 #include "progress/PlayerprefsManager.h"
 #include "ui/InGameUIManager.h"
 
 namespace content {
 
-namespace {
-
-template <class T>
-bool ParseWhole(std::string_view s, T& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
-}
-
-}  // namespace
+using engine::ParseWhole;
 
 bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::string& error) {
   for (int i = 1; i < argc; ++i) {

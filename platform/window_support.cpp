@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/parse.h"
 #include "platform/ui.h"
 
 namespace engine {
@@ -11,9 +12,7 @@ namespace {
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
+  return ParseWhole(s, out);
 }
 
 bool ParseFloat(const std::string& s, float& out) {
