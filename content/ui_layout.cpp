@@ -17,6 +17,7 @@
 #include "ui/MainMenuUIPanel.h"
 #include "ui/TutorialManager.h"
 #include "ui/UISingleWeapon.h"
+#include "ui/WeaponTileBadges.h"
 #include "ui/WeaponsPanel.h"
 
 namespace content {
@@ -193,12 +194,28 @@ void BuildTile(GameObject& root) {
   root.AddComponent<engine::RectTransform>();  // the shop's grid places and sizes it
   Paint(root, "panel_round", kTile, true);
   auto& button = root.AddComponent<Button>();
+  // The equipped tile's frame: an accent plate with the tile's colour inset, under the picture.
+  GameObject& frame = Node(scene, root.transform(), "Highlight", Filling());
+  Paint(frame, "panel_round", kAccent, false);
+  Picture(scene, frame.transform(), "Inset", Filling(5), "panel_round", kTile);
+  frame.SetActive(false);
   // The weapon's picture comes when the tile is filled in.
   UIImage& picture = Picture(scene, root.transform(), "Picture", Filling(10), nullptr);
   picture.preserveAspect = true;
+  // Over the dimmed picture while the weapon is locked: a lock and the round that opens it.
+  GameObject& lock = Node(scene, root.transform(), "Lock", Filling());
+  Picture(scene, lock.transform(), "Icon", Anchored({1, 1}, {1, 1}, {-6, -6}, {34, 34}),
+          "icon_lock");
+  Text& round = Label(scene, lock.transform(), "Round", BottomBand(4, 28, 0), "", 22);
+  lock.SetActive(false);
   auto& tile = root.AddComponent<horde::UISingleWeapon>();
   tile.thisButton = RefTo(button);
   tile.weaponImage = RefTo(picture);
+  auto& badges = root.AddComponent<horde::WeaponTileBadges>();
+  badges.tile = RefTo(tile);
+  badges.lockBadge = lock.ref();
+  badges.lockRoundText = RefTo(round);
+  badges.highlightFrame = frame.ref();
 }
 
 }  // namespace
