@@ -40,8 +40,8 @@ using Sprite = std::shared_ptr<const SpriteAsset>;
 
 struct MaterialAsset {
   std::string name;
-  bool fog = true;      // takes the scene fog
-  bool unlit = false;   // ignores the light
+  bool fog = true;     // takes the scene fog
+  bool unlit = false;  // ignores the light
   bool additive = false;
   Sprite texture;  // optional picture over the mesh's uv (repeating), times the vertex colours
 };

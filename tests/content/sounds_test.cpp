@@ -13,7 +13,7 @@ namespace {
 
 using content::GameSounds;
 
-struct ClipSpec {
+struct ExpectedClip {
   const char* name;
   float minSeconds;
   float maxSeconds;
@@ -21,7 +21,7 @@ struct ClipSpec {
   bool loop;
 };
 
-const ClipSpec kClips[] = {
+const ExpectedClip kClips[] = {
     {"shot_pistol", 0.1f, 1.5f, false, false},    {"shot_rifle", 0.1f, 1.5f, false, false},
     {"shot_smg", 0.1f, 1.5f, false, false},       {"shot_shotgun", 0.1f, 1.5f, false, false},
     {"shot_heavy", 0.1f, 1.8f, false, false},     {"shot_laser", 0.1f, 1.5f, false, false},
@@ -46,16 +46,16 @@ float PeakDb(const engine::AudioClip& clip) {
 
 TEST(SoundsBank, HoldsEveryClipAtTheGameRateWithAPlausibleLength) {
   const content::SoundBank& bank = GameSounds();
-  for (const ClipSpec& spec : kClips) {
-    SCOPED_TRACE(spec.name);
-    const engine::AudioClipRef clip = bank.Get(spec.name);
+  for (const ExpectedClip& want : kClips) {
+    SCOPED_TRACE(want.name);
+    const engine::AudioClipRef clip = bank.Get(want.name);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->name, spec.name);
+    EXPECT_EQ(clip->name, want.name);
     EXPECT_EQ(clip->sampleRate, content::kSoundSampleRate);
-    EXPECT_TRUE(clip->channels == 1 || (spec.music && clip->channels == 2));
+    EXPECT_TRUE(clip->channels == 1 || (want.music && clip->channels == 2));
     EXPECT_EQ(clip->samples.size() % static_cast<std::size_t>(clip->channels), 0u);
-    EXPECT_GE(clip->length(), spec.minSeconds);
-    EXPECT_LE(clip->length(), spec.maxSeconds);
+    EXPECT_GE(clip->length(), want.minSeconds);
+    EXPECT_LE(clip->length(), want.maxSeconds);
   }
 }
 
@@ -91,10 +91,10 @@ TEST(SoundsLevels, EffectsPeakNearMinus3DbAndMusicSitsWellBelow) {
   const content::SoundBank& bank = GameSounds();
   float quietestEffect = 0;
   float loudestMusic = -200;
-  for (const ClipSpec& spec : kClips) {
-    SCOPED_TRACE(spec.name);
-    const float peak = PeakDb(*bank.Get(spec.name));
-    if (spec.music) {
+  for (const ExpectedClip& want : kClips) {
+    SCOPED_TRACE(want.name);
+    const float peak = PeakDb(*bank.Get(want.name));
+    if (want.music) {
       EXPECT_GE(peak, -14.0f);
       EXPECT_LE(peak, -10.0f);
       loudestMusic = std::max(loudestMusic, peak);
