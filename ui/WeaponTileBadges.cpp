@@ -4,6 +4,7 @@
 
 #include "progress/PlayerprefsManager.h"
 #include "ui/UISingleWeapon.h"
+#include "ui/WeaponsPanel.h"
 
 namespace horde {
 
@@ -13,10 +14,10 @@ void WeaponTileBadges::Update() {
   if (!t || !t->weaponsPanel || !PlayerprefsManager::Instance) return;
   const PlayerprefsManager& progress = *PlayerprefsManager::Instance;
 
-  const bool locked = progress.CurrentRound() < t->weapon.roundToUnlockLevel;
+  const bool locked = IsWeaponLocked(t->weapon);
   if (lockBadge && lockBadge->activeSelf() != locked) lockBadge->SetActive(locked);
   if (locked && lockRoundText) {
-    std::string caption = "Round " + std::to_string(t->weapon.roundToUnlockLevel + 1);
+    std::string caption = UnlockRoundText(t->weapon);
     if (lockRoundText->text != caption) lockRoundText->text = std::move(caption);
   }
   if (t->weaponImage) t->weaponImage->color = locked ? lockedTint : unlockedTint;

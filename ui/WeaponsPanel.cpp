@@ -20,10 +20,6 @@ const Weapon& Record(std::int32_t weaponID) {
   return GameResources::Instance->weapons.weapons[static_cast<std::size_t>(weaponID)];
 }
 
-bool IsLocked(const Weapon& w) {
-  return PlayerprefsManager::Instance->CurrentRound() < w.roundToUnlockLevel;
-}
-
 float ShownDamage(std::int32_t weaponID) {
   return Record(weaponID).damage +
          static_cast<float>(
@@ -39,6 +35,14 @@ void ShakeGold(engine::Tweens& tweens, engine::Text& gold, int vibrato) {
 }
 
 }  // namespace
+
+bool IsWeaponLocked(const Weapon& w) {
+  return PlayerprefsManager::Instance->CurrentRound() < w.roundToUnlockLevel;
+}
+
+std::string UnlockRoundText(const Weapon& w) {
+  return "Round " + std::to_string(w.roundToUnlockLevel + 1);
+}
 
 void WeaponsPanel::InitWeapons() {
   engine::Tweens& tweens = engine().tweens();
@@ -79,8 +83,8 @@ void WeaponsPanel::SingleWeaponButtonPressed(std::int32_t weaponID) {
   weaponImage->sprite = w.weaponImageBIG;
   weaponDamage->text = FormatGeneral(ShownDamage(weaponID));
   increaseDamageAmountText->text = "+ " + FormatGeneral(w.damageOnUpgrade);
-  if (IsLocked(w)) {
-    selectButtonText->text = "Round " + std::to_string(w.roundToUnlockLevel + 1);
+  if (IsWeaponLocked(w)) {
+    selectButtonText->text = UnlockRoundText(w);
   } else {
     selectButtonText->text = weaponID == progress.SelectedWeapon() ? "Selected" : "Select";
   }
@@ -116,7 +120,7 @@ void WeaponsPanel::SelectButtonPressed() {
   const std::string key = std::to_string(i);
   engine::Log& log = engine().log();
 
-  if (IsLocked(w)) {
+  if (IsWeaponLocked(w)) {
     log.Write("Required Round To Unlock this weapon: " + std::to_string(w.roundToUnlockLevel));
   } else if (w.weaponPrice == 0) {
     log.Write("Free Weapon. Can be used anytime");

@@ -1,8 +1,11 @@
 // The weapon shop: a tile per weapon, the shown weapon's details, buying, upgrading, equipping.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
+#include "game/Catalogues.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -37,5 +40,10 @@ class WeaponsPanel : public engine::Component {
   void ExitButtonPressed();
   void DeleteDummyWeaponPrefabs();
 };
+
+// A weapon is locked while the stored round is below its unlock round.
+bool IsWeaponLocked(const Weapon& w);
+// What a locked weapon shows: "Round " and its unlock round as the player counts rounds.
+std::string UnlockRoundText(const Weapon& w);
 
 }  // namespace horde
