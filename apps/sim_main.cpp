@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "content/sim_runner.h"
+#include "tools/sim/sim_runner.h"
 
 int main(int argc, char** argv) {
   content::SimOptions options;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "content/game_scene.h"
+#include "content/scene/game_scene.h"
 #include "platform/engine.h"
 #include "platform/sdl/openal_audio.h"
 #include "platform/web/web_app.h"

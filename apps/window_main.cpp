@@ -15,7 +15,7 @@
 #include "platform/sdl/openal_audio.h"
 #define HORDE_HAS_OPENAL 1
 #endif
-#include "content/game_scene.h"
+#include "content/scene/game_scene.h"
 #include "game/GameManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "content/art.h"
+#include "content/art/art.h"
 
 namespace {
 

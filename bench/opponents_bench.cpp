@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/opponent_models.h"
+#include "content/models/opponent_models.h"
 #include "game/GameManager.h"
 #include "game/GameResources.h"
 #include "opponents/SingleOpponent.h"

@@ -2,9 +2,9 @@
 // the real scene. The counter game_s_per_wall_s is simulated game time over wall time.
 #include <benchmark/benchmark.h>
 
-#include "content/game_scene.h"
-#include "content/sim_runner.h"
-#include "content/sounds.h"
+#include "content/audio/sounds.h"
+#include "content/scene/game_scene.h"
+#include "tools/sim/sim_runner.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // frame, so it must stay well under half a second.
 #include <benchmark/benchmark.h>
 
-#include "content/sounds.h"
+#include "content/audio/sounds.h"
 
 namespace {
 

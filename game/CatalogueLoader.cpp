@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "content/art.h"
-#include "content/catalogue_content.h"
+#include "content/art/art.h"
+#include "content/models/catalogue_content.h"
 
 namespace horde {
 

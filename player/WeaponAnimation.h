@@ -1,5 +1,5 @@
 // Exit hook on the weapon's animation states: leaving a state that carries it frees the gun.
-// The guns carry it on their reload state only (content/weapon_models.cpp says why).
+// The guns carry it on their reload state only (content/models/weapon_models.cpp says why).
 #pragma once
 
 #include "platform/animator.h"

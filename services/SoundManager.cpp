@@ -1,6 +1,6 @@
 #include "services/SoundManager.h"
 
-#include "content/sounds.h"
+#include "content/audio/sounds.h"
 #include "platform/engine.h"
 #include "progress/PlayerprefsManager.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "content/opponent_models.h"
-#include "content/road_templates.h"
+#include "content/models/opponent_models.h"
+#include "content/models/road_templates.h"
 #include "environment/EnvironmentManager.h"
 #include "game/GameManager.h"
 #include "game/GameResources.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <variant>
 
-#include "content/art.h"
-#include "content/catalogue_content.h"
-#include "content/opponent_models.h"
-#include "content/road_templates.h"
-#include "content/weapon_models.h"
+#include "content/art/art.h"
+#include "content/models/catalogue_content.h"
+#include "content/models/opponent_models.h"
+#include "content/models/road_templates.h"
+#include "content/models/weapon_models.h"
 #include "game/CatalogueLoader.h"
 
 namespace {

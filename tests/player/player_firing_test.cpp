@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/weapon_models.h"
+#include "content/models/weapon_models.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "content/ui_layout.h"
+#include "content/scene/ui_layout.h"
 #include "game/StaticsParent.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "content/sounds.h"
+#include "content/audio/sounds.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "progress/PlayerprefsManager.h"

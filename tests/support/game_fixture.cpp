@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "content/opponent_models.h"
-#include "content/sounds.h"
-#include "content/weapon_models.h"
+#include "content/audio/sounds.h"
+#include "content/models/opponent_models.h"
+#include "content/models/weapon_models.h"
 #include "platform/render.h"
 #include "ui/GameWonPanel.h"
 #include "ui/InfoPanel.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "content/sounds.h"
+#include "content/audio/sounds.h"
 #include "tests/ui/screens_fixture.h"
 
 namespace {

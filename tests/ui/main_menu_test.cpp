@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "content/art.h"
+#include "content/art/art.h"
 #include "tests/ui/screens_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/ui/screens_fixture.h"
 
-#include "content/art.h"
+#include "content/art/art.h"
 
 namespace horde::testing {
 

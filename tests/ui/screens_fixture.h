@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ui_layout.h"
+#include "content/scene/ui_layout.h"
 #include "platform/ads_client.h"
 #include "services/AdsManager.h"
 #include "tests/support/game_fixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "content/art.h"
-#include "content/weapon_models.h"
+#include "content/art/art.h"
+#include "content/models/weapon_models.h"
 #include "tests/ui/screens_fixture.h"
 #include "ui/UISingleWeapon.h"
 

@@ -1,0 +1,559 @@
+#include "content/scene/ui_layout.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "content/art/art.h"
+#include "platform/ads_client.h"
+#include "platform/engine.h"
+#include "platform/social_sdk.h"
+#include "services/AdsManager.h"
+#include "services/FacebookManager.h"
+#include "ui/FPSDisplay.h"
+#include "ui/GameWonPanel.h"
+#include "ui/InGameUIManager.h"
+#include "ui/InfoPanel.h"
+#include "ui/MainMenuUIPanel.h"
+#include "ui/TutorialManager.h"
+#include "ui/UISingleWeapon.h"
+#include "ui/WeaponTileBadges.h"
+#include "ui/WeaponsPanel.h"
+
+namespace content {
+
+namespace {
+
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Scene;
+using engine::Text;
+using engine::TextAlign;
+using engine::Transform;
+using engine::UIImage;
+using engine::Vec2;
+
+// Colours: light text on dark plates, one warm accent for what the player may press.
+const Color kInk{1, 1, 1, 1};
+const Color kOutline{0, 0, 0, 1};
+const Color kClear{0, 0, 0, 0};
+const Color kCard{0.09f, 0.09f, 0.13f, 0.92f};
+const Color kPopup{0.16f, 0.12f, 0.24f, 1};
+const Color kShade{0.08f, 0.08f, 0.11f, 0.6f};
+const Color kShopBack{0.07f, 0.07f, 0.1f, 1};
+const Color kDetail{0.15f, 0.15f, 0.21f, 1};
+const Color kTile{0.22f, 0.22f, 0.3f, 1};
+const Color kAccent{0.96f, 0.55f, 0.12f, 1};
+const Color kGo{0.2f, 0.68f, 0.3f, 1};
+const Color kHome{0.2f, 0.45f, 0.85f, 1};
+const Color kStop{0.8f, 0.2f, 0.18f, 1};
+const Color kUpgradeText{0.55f, 1, 0.5f, 1};
+const Color kRoundBadge{0.85f, 0.2f, 0.15f, 1};
+const Color kProgress{0.96f, 0.75f, 0.15f, 1};
+const Color kCoverDefault{0.12f, 0.1f, 0.14f, 1};  // until the theme tints it
+const Color kDeathRed{0.6f, 0.02f, 0.02f, 0.55f};
+const Color kWinGlow{0.95f, 0.75f, 0.2f, 0.4f};
+
+// Where an element sits in its parent (see platform/ui.h).
+struct Box {
+  Vec2 anchorMin;
+  Vec2 anchorMax;
+  Vec2 pivot;
+  Vec2 position;
+  Vec2 size;
+};
+
+Box Anchored(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+  return {anchor, anchor, pivot, position, size};
+}
+const Vec2 kCentre{0.5f, 0.5f};
+Box Centred(Vec2 position, Vec2 size) { return Anchored(kCentre, kCentre, position, size); }
+// The whole parent, less `inset` on every side.
+Box Filling(float inset = 0) { return {{0, 0}, {1, 1}, kCentre, {0, 0}, {-2 * inset, -2 * inset}}; }
+// A band across the parent, `top` below its top edge, `inset` in from both sides.
+Box TopBand(float top, float height, float inset) {
+  return {{0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-2 * inset, height}};
+}
+Box BottomBand(float bottom, float height, float inset) {
+  return {{0, 0}, {1, 0}, {0.5f, 0}, {0, bottom}, {-2 * inset, height}};
+}
+
+GameObject& Node(Scene& scene, Transform& parent, const std::string& name, const Box& box) {
+  GameObject& obj = scene.CreateObject(name, &parent);
+  auto& rt = obj.AddComponent<engine::RectTransform>();
+  rt.anchorMin = box.anchorMin;
+  rt.anchorMax = box.anchorMax;
+  rt.pivot = box.pivot;
+  rt.anchoredPosition = box.position;
+  rt.sizeDelta = box.size;
+  return obj;
+}
+
+UIImage& Paint(GameObject& obj, const char* sprite, Color color, bool catchesTouches) {
+  auto& image = obj.AddComponent<UIImage>();
+  image.sprite = sprite ? FindSprite(sprite) : nullptr;
+  image.color = color;
+  image.raycastTarget = catchesTouches;
+  return image;
+}
+
+UIImage& Picture(Scene& scene, Transform& parent, const std::string& name, const Box& box,
+                 const char* sprite, Color color = kInk, bool catchesTouches = false) {
+  return Paint(Node(scene, parent, name, box), sprite, color, catchesTouches);
+}
+
+Text& Write(GameObject& obj, std::string text, float fontSize, TextAlign align) {
+  auto& t = obj.AddComponent<Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.align = align;
+  t.bold = true;
+  t.color = kInk;
+  t.outline = kOutline;
+  return t;
+}
+
+Text& Label(Scene& scene, Transform& parent, const std::string& name, const Box& box,
+            std::string text, float fontSize, TextAlign align = TextAlign::Center) {
+  return Write(Node(scene, parent, name, box), std::move(text), fontSize, align);
+}
+
+// A rounded plate that takes the touch, with an icon and, under it, an optional caption.
+Button& PlateButton(Scene& scene, Transform& parent, const std::string& name, const Box& box,
+                    Color plate, const char* icon, const char* caption = nullptr) {
+  GameObject& obj = Node(scene, parent, name, box);
+  Paint(obj, "panel_round", plate, true);
+  const float iconSize = std::min(box.size.x, box.size.y) * (caption ? 0.55f : 0.7f);
+  if (icon) {
+    Picture(scene, obj.transform(), "Icon",
+            Anchored({0.5f, caption ? 0.62f : 0.5f}, kCentre, {0, 0}, {iconSize, iconSize}), icon);
+  }
+  if (caption) Label(scene, obj.transform(), "Caption", BottomBand(6, 34, 4), caption, 26);
+  return obj.AddComponent<Button>();
+}
+
+template <class T>
+Ref<T> RefTo(T& c) {
+  return engine::Component::RefOf(&c);
+}
+
+// The game-over and round-complete panels share one frame: a clear full-screen image that
+// takes every touch, a card, a header and the restart and home buttons at the card's foot.
+struct EndPanel {
+  GameObject* root;
+  GameObject* card;
+  Text* header;
+  Button* restart;
+  Button* home;
+};
+
+EndPanel BuildEndPanel(Scene& scene, Transform& canvas, const std::string& name, float cardHeight,
+                       float headerHeight, const std::string& header, float headerSize) {
+  GameObject& root = Node(scene, canvas, name, Filling());
+  Paint(root, "white", kClear, true);
+  GameObject& card = Node(scene, root.transform(), "Card", Centred({0, 30}, {380, cardHeight}));
+  Paint(card, "panel_round", kCard, false);
+  Text& title =
+      Label(scene, card.transform(), "Header", TopBand(28, headerHeight, 16), header, headerSize);
+  Button& restart = PlateButton(scene, card.transform(), "RestartButton",
+                                Anchored({0.5f, 0}, {0.5f, 0}, {-86, 32}, {148, 148}), kGo,
+                                "icon_restart", "RETRY");
+  Button& home =
+      PlateButton(scene, card.transform(), "HomeButton",
+                  Anchored({0.5f, 0}, {0.5f, 0}, {86, 32}, {148, 148}), kHome, "icon_home", "HOME");
+  root.SetActive(false);
+  return {&root, &card, &title, &restart, &home};
+}
+
+// Restart asks for an interstitial and reloads; home goes back to the menu by reloading
+// without one.
+void BindEndButtons(const EndPanel& panel, horde::InGameUIManager& manager, engine::Engine& e) {
+  Ref<horde::InGameUIManager> m = RefTo(manager);
+  panel.restart->AddListener([m] {
+    if (m) m->RestartButtonPressed();
+  });
+  engine::Engine* owner = &e;
+  panel.home->AddListener([m, owner] {
+    if (!m) return;
+    m->HomeButtonPressed();
+    owner->RequestSceneLoad(owner->activeSceneName());
+  });
+}
+
+GameObject& RoundBadge(Scene& scene, Transform& parent, const std::string& name, Vec2 anchor,
+                       Vec2 pivot) {
+  GameObject& badge = Node(scene, parent, name, Anchored(anchor, pivot, {0, 0}, {72, 72}));
+  Paint(badge, "circle", kRoundBadge, false);
+  return badge;
+}
+
+void BuildTile(GameObject& root) {
+  Scene& scene = root.scene();
+  root.AddComponent<engine::RectTransform>();  // the shop's grid places and sizes it
+  Paint(root, "panel_round", kTile, true);
+  auto& button = root.AddComponent<Button>();
+  // The equipped tile's frame: an accent plate with the tile's colour inset, under the picture.
+  GameObject& frame = Node(scene, root.transform(), "Highlight", Filling());
+  Paint(frame, "panel_round", kAccent, false);
+  Picture(scene, frame.transform(), "Inset", Filling(5), "panel_round", kTile);
+  frame.SetActive(false);
+  // The weapon's picture comes when the tile is filled in.
+  UIImage& picture = Picture(scene, root.transform(), "Picture", Filling(10), nullptr);
+  picture.preserveAspect = true;
+  // Over the dimmed picture while the weapon is locked: a lock and the round that opens it.
+  GameObject& lock = Node(scene, root.transform(), "Lock", Filling());
+  Picture(scene, lock.transform(), "Icon", Anchored({1, 1}, {1, 1}, {-6, -6}, {34, 34}),
+          "icon_lock");
+  Text& round = Label(scene, lock.transform(), "Round", BottomBand(4, 28, 0), "", 22);
+  lock.SetActive(false);
+  auto& tile = root.AddComponent<horde::UISingleWeapon>();
+  tile.thisButton = RefTo(button);
+  tile.weaponImage = RefTo(picture);
+  auto& badges = root.AddComponent<horde::WeaponTileBadges>();
+  badges.tile = RefTo(tile);
+  badges.lockBadge = lock.ref();
+  badges.lockRoundText = RefTo(round);
+  badges.highlightFrame = frame.ref();
+}
+
+}  // namespace
+
+InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
+  InGameUiRefs refs;
+  GameObject& host = Node(scene, canvas, "InGameUI", Filling());
+  auto& manager = host.AddComponent<horde::InGameUIManager>();
+  refs.manager = RefTo(manager);
+
+  // Playing display: only the grenade button takes touches, so the rest of the right half
+  // fires and the left half steers.
+  GameObject& playing = Node(scene, canvas, "PlayingPanel", Filling());
+  GameObject& bar = Node(scene, playing.transform(), "TopBar", TopBand(60, 72, 32));
+  GameObject& current = RoundBadge(scene, bar.transform(), "CurrentRound", {0, 0.5f}, {0, 0.5f});
+  GameObject& next = RoundBadge(scene, bar.transform(), "NextRound", {1, 0.5f}, {1, 0.5f});
+  Text& currentText = Label(scene, current.transform(), "Number", Filling(), "1", 38);
+  Text& nextText = Label(scene, next.transform(), "Number", Filling(), "2", 38);
+  GameObject& trough = Node(scene, bar.transform(), "Progress",
+                            {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 0}, {-(72 + 12) * 2, 28}});
+  Paint(trough, "progress_bg", kInk, false);
+  UIImage& fill =
+      Picture(scene, trough.transform(), "Fill", Filling(3), "progress_fill", kProgress);
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.setFillAmount(0);
+
+  GameObject& kills =
+      Node(scene, playing.transform(), "Kills", Anchored({0, 1}, {0, 1}, {32, -148}, {200, 64}));
+  Picture(scene, kills.transform(), "Icon", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 60}),
+          "zombie_body");
+  Text& killText = Label(scene, kills.transform(), "Count",
+                         {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-60, 0}}, "0", 46, TextAlign::Left);
+
+  GameObject& ammo =
+      Node(scene, playing.transform(), "Ammo", Anchored({0, 0}, {0, 0}, {32, 48}, {220, 96}));
+  Label(scene, ammo.transform(), "Caption", TopBand(0, 30, 0), "AMMO", 26, TextAlign::Left);
+  Text& ammoText =
+      Label(scene, ammo.transform(), "Count", BottomBand(0, 62, 0), "0/0", 48, TextAlign::Left);
+
+  const Box grenadeBox = Anchored({1, 0}, {1, 0}, {-32, 48}, {136, 136});
+  Picture(scene, playing.transform(), "GrenadeSlot", grenadeBox, "circle", kShade);
+  GameObject& grenade = Node(scene, playing.transform(), "GrenadeButton", grenadeBox);
+  UIImage& refill = Paint(grenade, "radial_fill", kAccent, true);
+  refill.fillMethod = engine::FillMethod::Radial360;
+  auto& grenadeButton = grenade.AddComponent<Button>();
+  Picture(scene, grenade.transform(), "Icon", Centred({0, 0}, {92, 92}), "icon_grenade");
+  Ref<horde::InGameUIManager> m = refs.manager;
+  grenadeButton.AddListener([m] {
+    if (m) m->GrenadeUsed();
+  });
+  refs.grenadeButton = RefTo(grenadeButton);
+  playing.SetActive(false);
+
+  // Overlays that fill up over the display when the round ends; they never take a touch and
+  // start empty, as the display's reset leaves them.
+  UIImage& dead = Picture(scene, canvas, "DeadEffect", Filling(), "white", kDeathRed);
+  dead.fillMethod = engine::FillMethod::Vertical;
+  dead.setFillAmount(0);
+  UIImage& won = Picture(scene, canvas, "GameWonBg", Filling(), "white", kWinGlow);
+  won.fillMethod = engine::FillMethod::Vertical;
+  won.setFillAmount(0);
+
+  EndPanel over = BuildEndPanel(scene, canvas, "GameOverPanel", 380, 96, "GAME OVER", 54);
+  Label(scene, over.card->transform(), "Line", TopBand(126, 40, 16), "The horde got you", 30);
+  EndPanel win = BuildEndPanel(scene, canvas, "GameWonPanel", 620, 150, "Round 1\nComplete", 56);
+  GameObject& body = Node(scene, win.card->transform(), "ZombieBody", Centred({0, 10}, {150, 188}));
+  Paint(body, "zombie_body", kInk, false);
+  // The arm hangs from its shoulder: the pivot sits at the top of its picture.
+  GameObject& arm = Node(scene, body.transform(), "ZombieArm",
+                         Anchored({0.8f, 0.72f}, {0.5f, 1}, {0, 0}, {52, 140}));
+  Paint(arm, "zombie_arm", kInk, false);
+  auto& figure = win.root->AddComponent<horde::GameWonPanel>();
+  figure.zombieBody = body.ref();
+  figure.zombieArm = arm.ref();
+  refs.gameWonFigure = RefTo(figure);
+
+  BindEndButtons(over, manager, scene.engine());
+  BindEndButtons(win, manager, scene.engine());
+  refs.gameOverRestart = RefTo(*over.restart);
+  refs.gameOverHome = RefTo(*over.home);
+  refs.gameWonRestart = RefTo(*win.restart);
+  refs.gameWonHome = RefTo(*win.home);
+
+  manager.gameOverPanel = over.root->ref();
+  manager.gameWonPanel = win.root->ref();
+  manager.playingPanel = playing.ref();
+  manager.headerText = RefTo(*win.header);
+  manager.levelProgressBar = RefTo(fill);
+  manager.currentRoundText = RefTo(currentText);
+  manager.nextRoundText = RefTo(nextText);
+  manager.grenadeProgressImage = RefTo(refill);
+  manager.deadEffect = RefTo(dead);
+  manager.gameWonBg = RefTo(won);
+  manager.ammoStatus = RefTo(ammoText);
+  manager.currentKills = RefTo(killText);
+  return refs;
+}
+
+engine::TemplateRef WeaponTileTemplate() {
+  static const engine::TemplateRef tile =
+      std::make_shared<const engine::Template>(engine::Template{"WeaponTile", BuildTile});
+  return tile;
+}
+
+MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
+  MainMenuRefs refs;
+  GameObject& root = Node(scene, canvas, "MainMenuPanel", Filling());
+  auto& menu = root.AddComponent<horde::MainMenuUIPanel>();
+  refs.menu = RefTo(menu);
+  Ref<horde::MainMenuUIPanel> self = refs.menu;
+
+  Text& round = Label(scene, root.transform(), "RoundTitle", TopBand(150, 100, 32), "Round 1", 76);
+  refs.hint = RefTo(Label(scene, root.transform(), "Hint", BottomBand(48, 90, 32),
+                          "Tap the right side to start", 34));
+
+  // The buttons keep to the left half and the top corner: the right half starts the round.
+  GameObject& buttons = Node(scene, root.transform(), "Buttons", Filling());
+  Button& sound = PlateButton(scene, buttons.transform(), "SoundButton",
+                              Anchored({0, 1}, {0, 1}, {32, -64}, {104, 104}), kShade, nullptr);
+  UIImage& soundIcon = Picture(scene, sound.gameObject().transform(), "Icon",
+                               Centred({0, 0}, {76, 76}), "icon_sound_on");
+  sound.AddListener([self] {
+    if (self) self->SoundButtonPressed();
+  });
+  // Pivot in the middle, so the wiggle turns it in place.
+  Button& weapons = PlateButton(scene, buttons.transform(), "WeaponButton",
+                                Anchored({0, 0}, kCentre, {32 + 80, 150 + 80}, {160, 160}), kAccent,
+                                "icon_shop", "WEAPONS");
+  weapons.AddListener([self] {
+    if (self) self->WeaponsPanelPressed();
+  });
+  refs.soundButton = RefTo(sound);
+  refs.weaponButton = RefTo(weapons);
+  buttons.SetActive(false);
+
+  GameObject& cover = Node(scene, root.transform(), "LoadingPanel", Filling());
+  refs.cover = RefTo(Paint(cover, "white", kCoverDefault, true));
+  Label(scene, cover.transform(), "Title", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 70}, {-48, 220}},
+        "HORDE\nRUN", 96);
+  Label(scene, cover.transform(), "Subtitle", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, -90}, {-48, 50}},
+        "Get ready", 34);
+
+  // The weapon shop: modal over the menu, so its backdrop takes every touch.
+  GameObject& shopObj = Node(scene, root.transform(), "WeaponsPanel", Filling());
+  Paint(shopObj, "white", kShopBack, true);
+  auto& shop = shopObj.AddComponent<horde::WeaponsPanel>();
+  refs.shop = RefTo(shop);
+  Ref<horde::WeaponsPanel> shopRef = refs.shop;
+  Transform& s = shopObj.transform();
+
+  GameObject& top = Node(scene, s, "TopBar", TopBand(40, 104, 32));
+  GameObject& gold =
+      Node(scene, top.transform(), "Gold", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {230, 72}));
+  Picture(scene, gold.transform(), "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {60, 60}),
+          "icon_gold");
+  Text& goldText = Label(scene, gold.transform(), "Amount",
+                         {{0, 0}, {1, 1}, {0, 0.5f}, {72, 0}, {-72, 0}}, "0", 44, TextAlign::Left);
+  Button& exit =
+      PlateButton(scene, top.transform(), "ExitButton",
+                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {104, 104}), kStop, "icon_close");
+  exit.AddListener([shopRef] {
+    if (shopRef) shopRef->ExitButtonPressed();
+  });
+
+  GameObject& detail = Node(scene, s, "Detail", TopBand(160, 372, 32));
+  Paint(detail, "panel_round", kDetail, false);
+  Transform& d = detail.transform();
+  UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 170, 16), nullptr);
+  big.preserveAspect = true;
+  GameObject& damage = Node(scene, d, "Damage", Anchored({0, 1}, {0, 1}, {16, -196}, {150, 100}));
+  Label(scene, damage.transform(), "Caption", TopBand(0, 32, 0), "DAMAGE", 26);
+  Text& damageText = Label(scene, damage.transform(), "Value", TopBand(34, 62, 0), "0", 52);
+  Text& amount =
+      Label(scene, d, "UpgradeAmount", Anchored({1, 1}, {1, 1}, {-16, -196}, {176, 48}), "+ 0", 40);
+  amount.color = kUpgradeText;
+  Button& upgrade =
+      PlateButton(scene, d, "UpgradeButton", Anchored({1, 1}, {1, 1}, {-16, -250}, {176, 104}),
+                  kAccent, nullptr, "UPGRADE");
+  Transform& u = upgrade.gameObject().transform();
+  Picture(scene, u, "Coin", Anchored({0.5f, 0.62f}, {1, 0.5f}, {-4, 0}, {44, 44}), "icon_gold");
+  Text& upgradePrice =
+      Label(scene, u, "Price", Anchored({0.5f, 0.62f}, {0, 0.5f}, {2, 0}, {80, 50}), "75", 40,
+            TextAlign::Left);
+  upgrade.AddListener([shopRef] {
+    if (shopRef) shopRef->IncreaseDamageButtonPressed();
+  });
+
+  const Box choiceBox = Anchored({0.5f, 1}, {0.5f, 1}, {0, -548}, {260, 100});
+  Button& use = PlateButton(scene, s, "UseButton", choiceBox, kGo, nullptr);
+  Text& selectText = Label(scene, use.gameObject().transform(), "Label", Filling(), "Select", 40);
+  Button& buy = PlateButton(scene, s, "PurchaseButton", choiceBox, kAccent, nullptr);
+  Transform& b = buy.gameObject().transform();
+  Picture(scene, b, "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {28, 0}, {56, 56}), "icon_gold");
+  Text& priceText = Label(scene, b, "Price", {{0, 0}, {1, 1}, kCentre, {30, 0}, {-90, 0}}, "0", 44);
+  for (Button* choice : {&use, &buy})
+    choice->AddListener([shopRef] {
+      if (shopRef) shopRef->SelectButtonPressed();
+    });
+
+  // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units.
+  GameObject& tiles =
+      Node(scene, s, "Tiles", Anchored({0.5f, 1}, {0.5f, 1}, {0, -672}, {368, 216}));
+  auto& grid = tiles.AddComponent<engine::GridLayoutGroup>();
+  grid.cellSize = {112, 100};
+  grid.spacing = {16, 16};
+  grid.columns = 3;
+  shopObj.SetActive(false);
+
+  shop.mainMenuUIPanel = refs.menu;
+  shop.weaponsParent = tiles.ref();
+  shop.singleWeaponPrefab = WeaponTileTemplate();
+  shop.playerGold = RefTo(goldText);
+  shop.useButton = use.gameObject().ref();
+  shop.purchaseButton = buy.gameObject().ref();
+  shop.increaseDamagePriceText = RefTo(upgradePrice);
+  shop.increaseDamageAmountText = RefTo(amount);
+  shop.weaponPriceText = RefTo(priceText);
+  shop.selectButtonText = RefTo(selectText);
+  shop.weaponImage = RefTo(big);
+  shop.weaponDamage = RefTo(damageText);
+  refs.shopExit = RefTo(exit);
+  refs.upgradeButton = RefTo(upgrade);
+  refs.useButton = RefTo(use);
+  refs.purchaseButton = RefTo(buy);
+
+  menu.loadingPanel = RefTo(*cover.GetComponent<engine::RectTransform>());
+  menu.weaponsPanel = RefTo(*shopObj.GetComponent<engine::RectTransform>());
+  menu.soundButtonImage = RefTo(soundIcon);
+  menu.currentRound = RefTo(round);
+  menu.buttons = buttons.ref();
+  menu.selectWeaponButton = weapons.gameObject().ref();
+  root.SetActive(false);
+  return refs;
+}
+
+Ref<horde::TutorialManager> BuildTutorial(Scene& scene, Transform& canvas) {
+  GameObject& root = Node(scene, canvas, "Tutorial", Filling());
+  auto& tutorial = root.AddComponent<horde::TutorialManager>();
+
+  // The hands point with their fingertip, at the top of the picture.
+  GameObject& fire = Node(scene, root.transform(), "FireTutorial", Filling());
+  UIImage& fireHand = Picture(scene, fire.transform(), "FireHand",
+                              Anchored({0.75f, 0.5f}, {0.5f, 1}, {0, 0}, {120, 120}), "hand");
+  Label(scene, fire.transform(), "Text",
+        {{0.5f, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -140}, {-32, 110}}, "Tap here to shoot", 34);
+  fire.SetActive(false);
+
+  GameObject& move = Node(scene, root.transform(), "MoveTutorial", Filling());
+  UIImage& moveHand = Picture(scene, move.transform(), "MoveHand",
+                              Anchored({0.25f, 0.45f}, {0.5f, 1}, {0, 0}, {110, 110}), "hand");
+  Label(scene, move.transform(), "Text",
+        {{0, 0.45f}, {0.5f, 0.45f}, {0.5f, 1}, {0, -140}, {-32, 110}}, "Drag here to steer", 34);
+  move.SetActive(false);
+
+  tutorial.fireTutorialPanel = fire.ref();
+  tutorial.fireTutorialHand = fireHand.gameObject().ref();
+  tutorial.moveTutorialPanel = move.ref();
+  tutorial.moveTutorialHand = RefTo(*moveHand.GetComponent<engine::RectTransform>());
+  return RefTo(tutorial);
+}
+
+Ref<horde::InfoPanel> BuildInfoPanel(Scene& scene, Transform& canvas) {
+  // The component stays on the container, so hiding the pop-up does not end its own closing.
+  GameObject& root = Node(scene, canvas, "InfoPanel", Filling());
+  auto& info = root.AddComponent<horde::InfoPanel>();
+  // High enough to leave the round-complete buttons under it in view.
+  GameObject& popup = Node(scene, root.transform(), "Popup", Centred({0, 150}, {380, 420}));
+  Paint(popup, "panel_round", kPopup, true);
+  Text& header = Label(scene, popup.transform(), "Header", TopBand(24, 120, 20), "", 44);
+  UIImage& item = Picture(scene, popup.transform(), "Item", Centred({0, -10}, {260, 150}), nullptr);
+  item.preserveAspect = true;
+  Button& close =
+      PlateButton(scene, popup.transform(), "CloseButton",
+                  Anchored({0.5f, 0}, {0.5f, 0}, {0, 28}, {128, 104}), kAccent, "icon_close");
+  Ref<horde::InfoPanel> self = RefTo(info);
+  close.AddListener([self] {
+    if (self) self->ClosePanelButotnPressed();
+  });
+  popup.SetActive(false);
+  info.panel = popup.ref();
+  info.headerText = RefTo(header);
+  info.relatedItemImage = RefTo(item);
+  return self;
+}
+
+Ref<horde::FPSDisplay> BuildFpsDisplay(Scene& scene, Transform& canvas) {
+  Text& text = Label(scene, canvas, "FPS", Anchored({0, 1}, {0, 1}, {24, -14}, {150, 30}), "", 22,
+                     TextAlign::Left);
+  auto& fps = text.gameObject().AddComponent<horde::FPSDisplay>();
+  fps.fpsDisplayText = RefTo(text);
+  return RefTo(fps);
+}
+
+ScreensRefs BuildScreens(Scene& scene, Transform* parent) {
+  ScreensRefs refs;
+  GameObject& canvasObj = scene.CreateObject("Canvas", parent);
+  refs.canvas = RefTo(canvasObj.AddComponent<engine::Canvas>());
+  Transform& canvas = canvasObj.transform();
+  refs.inGame = BuildInGameUI(scene, canvas);
+  refs.mainMenu = BuildMainMenu(scene, canvas);
+  refs.tutorial = BuildTutorial(scene, canvas);
+  refs.info = BuildInfoPanel(scene, canvas);
+  refs.fps = BuildFpsDisplay(scene, canvas);
+  refs.inGame.manager->mainMenuPanel = refs.mainMenu.menu->gameObject().ref();
+  return refs;
+}
+
+const HouseAdIds& GameAdIds() {
+  static const HouseAdIds ids{
+      "house-android-app",      "house-android-banner", "house-android-interstitial",
+      "house-android-rewarded", "house-ios-app",        "house-ios-banner",
+      "house-ios-interstitial", "house-ios-rewarded"};
+  return ids;
+}
+
+Ref<horde::AdsManager> BuildAdsManager(Scene& scene, Transform& parent) {
+  GameObject& obj = scene.CreateObject("AdsManager", &parent);
+  auto& host = obj.AddComponent<engine::HouseAdsHost>();
+  host.poster = FindSprite("house_ad");
+  host.closeIcon = FindSprite("icon_close");
+  host.backdrop = FindSprite("white");
+  auto& ads = obj.AddComponent<horde::AdsManager>();
+  const HouseAdIds& ids = GameAdIds();
+  ads.androidAppID = ids.androidAppID;
+  ads.androidBannerID = ids.androidBannerID;
+  ads.androidInterstitialID = ids.androidInterstitialID;
+  ads.androidRewardedAdID = ids.androidRewardedAdID;
+  ads.iosAppID = ids.iosAppID;
+  ads.iosBannerID = ids.iosBannerID;
+  ads.iosInterstitialID = ids.iosInterstitialID;
+  ads.iosRewardedAdID = ids.iosRewardedAdID;
+  return RefTo(ads);
+}
+
+Ref<horde::FacebookManager> BuildFacebookManager(Scene& scene, Transform& parent) {
+  GameObject& obj = scene.CreateObject("FacebookManager", &parent);
+  obj.AddComponent<engine::social::SdkHost>();
+  return RefTo(obj.AddComponent<horde::FacebookManager>());
+}
+
+}  // namespace content

@@ -1,0 +1,204 @@
+// The screens on portrait phones: every button inside the safe area and big enough for a thumb,
+// bold outlined texts that fit the width, end panels that take every touch on the firing half,
+// a firing half left free by the playing display and by the menu once its intro is done, and
+// the announcement pop-up shut by its own close button.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/art/art.h"
+#include "content/scene/ui_layout.h"
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "tests/ui/screens_fixture.h"
+#include "ui/InGameUIManager.h"
+#include "ui/InfoPanel.h"
+#include "ui/MainMenuUIPanel.h"
+#include "ui/WeaponsPanel.h"
+
+namespace {
+
+using engine::Button;
+using engine::GameObject;
+using engine::Rect;
+using engine::Vec2;
+
+struct Phone {
+  const char* name;
+  int width, height;  // pixels
+};
+
+const Phone kPhones[] = {
+    {"Tall916", 1080, 1920}, {"Notch9195", 1080, 2340}, {"Small916", 540, 960}};
+
+// Every screen built on a phone, with a full row and a half of shop tiles laid out; nothing has
+// run a frame, so every panel stands where the layout put it.
+class Portrait : public testing::TestWithParam<Phone> {
+ protected:
+  Portrait() {
+    e.input().SetScreenSize(GetParam().width, GetParam().height);
+    engine::Scene& scene = e.scene();
+    scene.BeginBuild();
+    screens = content::BuildScreens(scene);
+    engine::Transform& tiles = screens.mainMenu.shop->weaponsParent->transform();
+    for (int i = 0; i < 6; ++i) scene.Instantiate(*content::WeaponTileTemplate(), &tiles);
+    scene.EndBuild();
+    tiles.gameObject().GetComponent<engine::GridLayoutGroup>()->Layout();
+  }
+  float Width() { return screens.canvas->sizeInUnits().x; }
+  GameObject& Canvas() { return screens.canvas->gameObject(); }
+  template <class T>
+  std::vector<T*> All() {
+    std::vector<T*> found;
+    Canvas().GetComponentsInChildren(found, true);
+    return found;
+  }
+  // The topmost element at a point given in layout units, or null.
+  GameObject* TopAt(Vec2 units) {
+    std::vector<engine::RaycastResult> hits;
+    e.eventSystem().RaycastAll(units * screens.canvas->scaleFactor(), hits);
+    return hits.empty() ? nullptr : hits.front().gameObject.get();
+  }
+  // Points over the firing half, in layout units, every 20 units.
+  std::vector<Vec2> RightHalf() {
+    std::vector<Vec2> points;
+    for (float x = Width() / 2 + 1; x < Width(); x += 20)
+      for (float y = 1; y < 960; y += 20) points.push_back({x, y});
+    return points;
+  }
+
+  engine::Engine e;
+  engine::Headless h{e};
+  content::ScreensRefs screens;
+};
+
+std::string Describe(const GameObject& obj, const Rect& r) {
+  return obj.name + " at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") size " +
+         std::to_string(r.width) + " x " + std::to_string(r.height);
+}
+
+bool Below(const GameObject* obj, const GameObject& root) {
+  for (; obj; obj = obj->transform().parent() ? &obj->transform().parent()->gameObject() : nullptr)
+    if (obj == &root) return true;
+  return false;
+}
+
+TEST_P(Portrait, EveryButtonIsInsideTheSafeAreaAndBigEnoughToTouch) {
+  const float m = content::kSafeMargin;
+  const std::vector<Button*> buttons = All<Button>();
+  ASSERT_GE(buttons.size(), 17u);  // display, end panels, menu, shop, six tiles, pop-up
+  for (const Button* b : buttons) {
+    const Rect r = b->GetComponent<engine::RectTransform>()->rectInCanvas();
+    const std::string where = Describe(b->gameObject(), r);
+    EXPECT_GE(r.x, m) << where;
+    EXPECT_GE(r.y, m) << where;
+    EXPECT_LE(r.x + r.width, Width() - m) << where;
+    EXPECT_LE(r.y + r.height, 960 - m) << where;
+    EXPECT_GE(r.width, content::kMinTouchTarget) << where;
+    EXPECT_GE(r.height, content::kMinTouchTarget) << where;
+  }
+}
+
+TEST_P(Portrait, TextsAreBoldOutlinedAndFitTheWidth) {
+  for (const engine::Text* t : All<engine::Text>()) {
+    const Rect r = t->GetComponent<engine::RectTransform>()->rectInCanvas();
+    const std::string where = Describe(t->gameObject(), r);
+    EXPECT_TRUE(t->bold) << where;
+    EXPECT_GE(t->fontSize, 22) << where;
+    EXPECT_GE(t->outline.a, 0.9f) << where;
+    EXPECT_LE(t->outline.r + t->outline.g + t->outline.b, 0.3f) << where;
+    EXPECT_GE(0.3f * t->color.r + 0.59f * t->color.g + 0.11f * t->color.b, 0.7f) << where;
+    EXPECT_FALSE(t->raycastTarget) << where;
+    EXPECT_GE(r.x, 0) << where;
+    EXPECT_LE(r.x + r.width, Width()) << where;
+  }
+}
+
+TEST_P(Portrait, EndPanelsTakeEveryTouchOnTheFiringHalf) {
+  horde::InGameUIManager& d = *screens.inGame.manager;
+  for (const auto& panel : {d.gameOverPanel, d.gameWonPanel}) {
+    panel->SetActive(true);
+    for (Vec2 p : RightHalf()) {
+      GameObject* top = TopAt(p);
+      ASSERT_NE(top, nullptr) << panel->name << " misses (" << p.x << ", " << p.y << ")";
+      EXPECT_TRUE(Below(top, *panel)) << top->name;
+    }
+    panel->SetActive(false);
+  }
+}
+
+TEST_P(Portrait, PlayingDisplayLeavesTheFiringHalfToTheGunButForTheGrenadeButton) {
+  horde::InGameUIManager& d = *screens.inGame.manager;
+  d.playingPanel->SetActive(true);
+  GameObject& grenade = d.grenadeProgressImage->gameObject();
+  EXPECT_EQ(grenade.name, "GrenadeButton");
+  EXPECT_EQ(grenade.GetComponent<Button>(), screens.inGame.grenadeButton.get());
+  EXPECT_EQ(d.grenadeProgressImage->fillMethod, engine::FillMethod::Radial360);
+  int caught = 0;
+  const std::vector<Vec2> points = RightHalf();
+  for (Vec2 p : points) {
+    GameObject* top = TopAt(p);
+    if (!top) continue;
+    ++caught;
+    EXPECT_EQ(top, &grenade) << "only the grenade button takes a touch there";
+  }
+  EXPECT_GT(caught, 0);
+  EXPECT_LT(caught, static_cast<int>(points.size()) / 8);
+}
+
+TEST_P(Portrait, ShopTilesFitThreeARow) {
+  engine::Transform& tiles = screens.mainMenu.shop->weaponsParent->transform();
+  const Rect first =
+      tiles.GetChild(0).gameObject().GetComponent<engine::RectTransform>()->rectInCanvas();
+  const Rect third =
+      tiles.GetChild(2).gameObject().GetComponent<engine::RectTransform>()->rectInCanvas();
+  const Rect fourth =
+      tiles.GetChild(3).gameObject().GetComponent<engine::RectTransform>()->rectInCanvas();
+  EXPECT_EQ(first.y, third.y);
+  EXPECT_LT(fourth.y, first.y) << "the fourth starts the second row";
+  EXPECT_EQ(fourth.x, first.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, Portrait, testing::ValuesIn(kPhones),
+                         [](const testing::TestParamInfo<Phone>& info) { return info.param.name; });
+
+using horde::testing::FixtureOptions;
+using horde::testing::GameFixture;
+using horde::testing::ScreensGame;
+
+// After the intro, in a lesson round and in a later one: nothing catches the middle of the
+// firing half, and a tap there starts the round.
+TEST(MenuAfterItsIntro, LeavesTheMiddleOfTheFiringHalfFree) {
+  for (int round : {0, 5}) {
+    ScreensGame s(FixtureOptions{.currentRound = round});
+    s.Step();
+    s.RunSeconds(2.6f);
+    ASSERT_EQ(s.menu().loadingPanel->anchoredPosition.y, 2000);
+    const float w = GameFixture::kScreenWidth, h = GameFixture::kScreenHeight;
+    for (float x = 0.55f * w; x <= 0.95f * w; x += 0.05f * w)
+      for (float y = 0.3f * h; y <= 0.7f * h; y += 0.05f * h)
+        EXPECT_TRUE(s.HitsAt({x, y}).empty()) << "round " << round << " at " << x << ", " << y;
+    s.g.Frame({GameFixture::Began(0, GameFixture::RightHalf())});
+    EXPECT_EQ(s.g.game->gameState, horde::GameState::Playing) << "round " << round;
+  }
+}
+
+// An announcement over the round-complete panel: the player shuts it with its own close button.
+TEST(AnnouncementPopup, ItsCloseButtonOnScreenShutsIt) {
+  ScreensGame s;
+  s.Step();
+  s.display().ActivatePanel(horde::InGameUIPanels::Gamewon);
+  horde::InfoPanel& info = *s.screens.info;
+  info.Init("New Mask\n Unlocked", content::FindSprite("mask_0"), false);
+  s.RunSeconds(1.1f);  // popped up and settled
+  const engine::Transform* close = info.panel->transform().Find("CloseButton");
+  ASSERT_NE(close, nullptr);
+  s.g.ClearSounds();
+  s.Press(*close->gameObject().GetComponent<Button>());
+  EXPECT_EQ(s.Clicks(), 1);
+  s.RunSeconds(0.6f);
+  EXPECT_FALSE(info.panel->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "tools/sim/sim_runner.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string_view>
+
+#include "content/scene/game_scene.h"
+#include "game/GameManager.h"
+#include "platform/parse.h"
+#include "player/PlayerController.h"
+#include "progress/PlayerprefsManager.h"
+#include "ui/InGameUIManager.h"
+
+namespace content {
+
+using engine::ParseWhole;
+
+bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--bot") {
+      out.bot = true;
+    } else if (arg == "--rounds") {
+      if (!value(v)) return false;
+      if (!ParseWhole(v, out.rounds) || out.rounds <= 0) {
+        error = "--rounds needs a positive whole number, not \"" + v + "\"";
+        return false;
+      }
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      std::uint64_t seed = 0;
+      if (!ParseWhole(v, seed)) {
+        error = "--seed needs a whole number, not \"" + v + "\"";
+        return false;
+      }
+      out.seed = seed;
+    } else if (arg == "--prefs") {
+      if (!value(out.prefsPath)) return false;
+    } else if (arg == "--assets") {
+      if (!value(out.assetsDir)) return false;
+    } else if (arg == "--replay") {
+      if (!value(out.replayPath)) return false;
+    } else if (arg == "--trace") {
+      if (!value(out.tracePath)) return false;
+    } else if (arg == "--record") {
+      if (!value(out.recordPath)) return false;
+    } else {
+      error = "unknown option " + std::string(arg);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string FormatRound(const RoundResult& r) {
+  char line[128];
+  std::snprintf(line, sizeof line, "round %d: %s, %d kills, %.2f s, %d gold", r.round,
+                r.won ? "won" : "lost", r.kills, r.seconds, r.gold);
+  return line;
+}
+
+Simulation::Simulation(SimOptions options) : options_(std::move(options)) {}
+
+Simulation::~Simulation() {
+  // The trace listens to the engine; it goes before the engine's own teardown.
+  trace_.reset();
+}
+
+std::optional<std::string> Simulation::Start() {
+  // Bad content stops the game before any scene object exists.
+  auto setup =
+      GameSetup::Load(options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
+  if (auto* fault = std::get_if<std::string>(&setup)) return *fault;
+
+  if (!options_.replayPath.empty()) {
+    auto script = ReplayScript::Load(options_.replayPath);
+    if (auto* error = std::get_if<std::string>(&script)) return *error;
+    replay_ = std::move(std::get<ReplayScript>(script));
+  }
+  if (!options_.tracePath.empty()) {
+    traceFile_.open(options_.tracePath);
+    if (!traceFile_) return "cannot write " + options_.tracePath;
+  }
+  if (!options_.recordPath.empty()) {
+    recordFile_.open(options_.recordPath);
+    if (!recordFile_) return "cannot write " + options_.recordPath;
+    recordFile_ << "# touches of a horde-run-sim bot: frame down|move|up finger x y\n";
+    feed_.RecordTo(&recordFile_);
+  }
+
+  if (options_.seed) engine_.random().Seed(*options_.seed);
+  if (!options_.prefsPath.empty()) {
+    engine_.SetPreferences(engine::OpenSqlitePreferences(
+        options_.prefsPath, [this](const std::string& line) { engine_.log().Write(line); }));
+  }
+  engine_.onSceneLoaded = [this](const std::string&) { RoundStarted(); };
+  if (traceFile_.is_open()) {
+    trace_ = std::make_unique<Trace>(
+        engine_, [this](const std::string& line) { traceFile_ << line << '\n'; });
+  }
+  if (options_.bot) bot_ = std::make_unique<SimBot>();
+
+  std::get<GameSetup>(setup).RegisterScene(engine_);
+  engine_.LoadScene(kGameSceneName);
+  return std::nullopt;
+}
+
+void Simulation::RoundStarted() {
+  roundOpen_ = true;
+  roundNumber_ = horde::PlayerprefsManager::Instance
+                     ? horde::PlayerprefsManager::Instance->CurrentRound() + 1
+                     : 0;
+  roundStartTime_ = engine_.time().time;
+  roundStartFrameTime_ = engine_.time().unscaledTime;
+}
+
+void Simulation::Step() {
+  if (replay_) replay_->Feed(engine_, headless_.touches);
+  if (bot_) bot_->Act(engine_, feed_);
+  headless_.Step();
+  if (trace_) trace_->Poll();
+  CheckRoundEnd();
+  if (engine_.time().unscaledTime - roundStartFrameTime_ > options_.roundLimitSeconds)
+    stuck_ = true;
+}
+
+void Simulation::CheckRoundEnd() {
+  if (!roundOpen_) return;
+  horde::GameManager* game = horde::GameManager::Instance.get();
+  horde::PlayerController* player = game ? game->playerController.get() : nullptr;
+  if (!player) return;
+  const bool won = game->gameState == horde::GameState::GameEnd;
+  if (!won && !player->isDead) return;
+  roundOpen_ = false;
+  RoundResult r;
+  r.round = roundNumber_;
+  r.won = won;
+  if (horde::InGameUIManager* display = game->inGameUIManager.get();
+      display && display->currentKills)
+    r.kills = std::atoi(display->currentKills->text.c_str());
+  r.seconds = engine_.time().time - roundStartTime_;
+  r.gold = horde::PlayerprefsManager::Instance->PlayerGold();
+  results_.push_back(r);
+}
+
+int Simulation::RoundsWanted() const {
+  if (options_.rounds > 0) return options_.rounds;
+  return options_.bot ? 1 : 0;
+}
+
+bool Simulation::Done() {
+  if (stuck_) return true;
+  if (const int wanted = RoundsWanted(); wanted > 0)
+    return static_cast<int>(results_.size()) >= wanted;
+  const engine::Time& time = engine_.time();
+  if (replay_) {
+    const auto after = static_cast<std::uint64_t>(options_.afterReplaySeconds * 60);
+    return replay_->finished() && time.frameCount >= replay_->lastFrame() + after;
+  }
+  return time.unscaledTime >= options_.idleSeconds;
+}
+
+std::vector<RoundResult> Simulation::TakeNewRounds() {
+  std::vector<RoundResult> fresh(results_.begin() + static_cast<std::ptrdiff_t>(printed_),
+                                 results_.end());
+  printed_ = results_.size();
+  return fresh;
+}
+
+int Simulation::Run(std::ostream& out, std::ostream& err) {
+  while (!Done()) {
+    Step();
+    for (const RoundResult& r : TakeNewRounds()) out << FormatRound(r) << '\n';
+  }
+  out.flush();
+  if (traceFile_.is_open()) traceFile_.flush();
+  if (recordFile_.is_open()) recordFile_.flush();
+  if (stuck_) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "horde-run-sim: round %d has not ended after %.0f s; stopping (a stuck game?)",
+                  roundNumber_, static_cast<double>(options_.roundLimitSeconds));
+    err << line << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace content
