@@ -1,6 +1,7 @@
 // horde-run-sim: the game without a screen, as fast as the processor allows.
 //
-//   horde-run-sim [--bot] [--rounds N] [--seed N] [--prefs PATH] [--assets DIR]
+//   horde-run-sim [--bot] [--shop none|greedy] [--rounds N] [--until-round N]
+//                 [--start-round N] [--seed N] [--prefs PATH] [--assets DIR]
 //                 [--replay FILE] [--trace FILE] [--record FILE]
 //
 // Prints one line per round that ends; docs/formats.md describes the replay and trace files.
@@ -16,9 +17,10 @@ int main(int argc, char** argv) {
   if (!content::ParseSimOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "horde-run-sim: %s\n", error.c_str());
     std::fprintf(stderr,
-                 "usage: horde-run-sim [--bot] [--rounds N] [--seed N] [--prefs PATH]\n"
-                 "                     [--assets DIR] [--replay FILE] [--trace FILE]\n"
-                 "                     [--record FILE]\n");
+                 "usage: horde-run-sim [--bot] [--shop none|greedy] [--rounds N]\n"
+                 "                     [--until-round N] [--start-round N] [--seed N]\n"
+                 "                     [--prefs PATH] [--assets DIR] [--replay FILE]\n"
+                 "                     [--trace FILE] [--record FILE]\n");
     return 2;
   }
   content::Simulation sim(options);

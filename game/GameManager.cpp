@@ -19,13 +19,6 @@ namespace horde {
 
 engine::Ref<GameManager> GameManager::Instance;
 
-namespace {
-
-// The last round that still pays and advances; wins beyond it replay round 60.
-constexpr std::int32_t kLastRound = 60;
-
-}  // namespace
-
 void GameManager::Awake() { engine::RegisterSingleInstance(*this, Instance); }
 
 void GameManager::Init() {

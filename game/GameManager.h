@@ -20,6 +20,9 @@ class LevelManager;
 
 enum class GameState : std::int32_t { Start = 0, Playing = 1, GameEnd = 2 };
 
+// The last stored round a win still pays and advances to; wins beyond it replay the last round.
+inline constexpr std::int32_t kLastRound = 60;
+
 class GameManager : public engine::Component {
  public:
   static engine::Ref<GameManager> Instance;

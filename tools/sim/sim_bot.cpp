@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "game/GameResources.h"
 #include "opponents/OpponentManager.h"
 #include "opponents/SingleOpponent.h"
 #include "platform/ads_client.h"
 #include "player/PlayerController.h"
+#include "progress/PlayerprefsManager.h"
 #include "ui/InGameUIManager.h"
 #include "ui/InfoPanel.h"
+#include "ui/MainMenuUIPanel.h"
+#include "ui/UISingleWeapon.h"
+#include "ui/WeaponsPanel.h"
 
 namespace content {
 
@@ -69,6 +74,23 @@ engine::Button* FindButton(engine::GameObject& root, const std::string& name) {
   return nullptr;
 }
 
+// Whether a touch at the middle of `button` would reach it: the first button met walking up
+// from the topmost element there is this one, so nothing covers it, and it is on the screen.
+bool Reachable(engine::Engine& engine, engine::Button& button,
+               std::vector<engine::RaycastResult>& hits) {
+  auto at = Centre(button);
+  const engine::Input& input = engine.input();
+  // A panel slid away still answers ray casts beyond the screen's edge.
+  if (!at || at->x < 0 || at->y < 0 || at->x >= static_cast<float>(input.screenWidth()) ||
+      at->y >= static_cast<float>(input.screenHeight()))
+    return false;
+  engine.eventSystem().RaycastAll(*at, hits);
+  engine::GameObject* o = hits.empty() ? nullptr : hits.front().gameObject.get();
+  for (; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+    if (engine::Button* owner = o->GetComponent<engine::Button>()) return owner == &button;
+  return false;
+}
+
 }  // namespace
 
 struct SimBot::View {
@@ -97,6 +119,10 @@ void SimBot::Act(engine::Engine& engine, TouchFeed& touches) {
     framesInScene_ = 0;
     framesSinceEnd_ = 0;
     infoFrames_ = 0;
+    shopDone_ = shop_ == ShopStrategy::None;
+    shopWait_ = 0;
+    shopTaps_ = 0;
+    steadyAt_.reset();
     fireSpot_.reset();
     steerSpot_.reset();
   }
@@ -216,6 +242,7 @@ void SimBot::EndOfRound(engine::Engine& engine, const View& view, TouchFeed& tou
 void SimBot::Play(engine::Engine& engine, const View& view, TouchFeed& touches) {
   horde::PlayerController& player = *view.player;
   if (view.game->gameState == horde::GameState::Start) {
+    if (!shopDone_ && Shop(engine, view, touches)) return;
     // A moment to look at the menu, then the first shot starts the round.
     if (framesInScene_ < kFramesBeforeFirstShot) return;
     Fire(engine, view, true, touches);
@@ -250,6 +277,86 @@ void SimBot::Play(engine::Engine& engine, const View& view, TouchFeed& touches) 
     if (f.dz > 0 && f.dz <= kShotReach && std::abs(f.x - view.at.x) < kShotHalfWidth)
       inSights = true;
   Fire(engine, view, inSights && !player.isOutOfAmmo, touches);
+}
+
+bool SimBot::Shop(engine::Engine& engine, const View& view, TouchFeed& touches) {
+  const horde::GameResources* resources = horde::GameResources::Instance.get();
+  const horde::PlayerprefsManager* progress = horde::PlayerprefsManager::Instance.get();
+  horde::MainMenuUIPanel* menu = view.game->mainMenuUIPanel.get();
+  horde::WeaponsPanel* shop = menu && menu->weaponsPanel
+                                  ? menu->weaponsPanel->GetComponent<horde::WeaponsPanel>()
+                                  : nullptr;
+  // The tutorial's menu shows no buttons; a visit that does not settle is given up.
+  if (!resources || !progress || !shop || shopTaps_ >= kMostShopTaps ||
+      progress->CurrentRound() < resources->RoundCountFoTutorial()) {
+    shopDone_ = true;
+    return false;
+  }
+  if (shopWait_ > 0) {
+    --shopWait_;
+    return true;
+  }
+  engine::GameObject& panel = shop->gameObject();
+  engine::Button* exit = FindButton(panel, "ExitButton");
+  const bool open = exit && Reachable(engine, *exit, hits_);
+
+  const ShopStep step = NextGreedyStep(*resources, *progress);
+  bool tapped = false;
+  if (!step.any()) {
+    // Nothing (more) to buy: close the shop if it is open, then play.
+    if (!open) {
+      shopDone_ = true;
+      return false;
+    }
+    tapped = TapWhenSteady(engine, exit, touches);
+  } else if (!open) {
+    engine::Button* opener = menu->selectWeaponButton
+                                 ? menu->selectWeaponButton->GetComponent<engine::Button>()
+                                 : nullptr;
+    tapped = TapWhenSteady(engine, opener, touches);
+    // The shop opens on the equipped weapon.
+    if (tapped) shownWeapon_ = progress->SelectedWeapon();
+  } else {
+    const std::int32_t want = step.equip ? *step.equip : progress->SelectedWeapon();
+    if (want != shownWeapon_) {
+      engine::Button* tile = nullptr;
+      if (shop->weaponsParent) {
+        const auto& tiles = shop->weaponsParent->transform().children();
+        if (want >= 0 && static_cast<std::size_t>(want) < tiles.size())
+          if (auto* t = tiles[static_cast<std::size_t>(want)]
+                            ->gameObject()
+                            .GetComponent<horde::UISingleWeapon>())
+            tile = t->thisButton.get();
+      }
+      tapped = TapWhenSteady(engine, tile, touches);
+      if (tapped) shownWeapon_ = want;
+    } else if (step.equip) {
+      // Bought or chosen with the same control, whichever of the two the detail view shows.
+      engine::GameObject* choice = shop->purchaseButton && shop->purchaseButton->activeInHierarchy()
+                                       ? shop->purchaseButton.get()
+                                       : shop->useButton.get();
+      tapped =
+          TapWhenSteady(engine, choice ? choice->GetComponent<engine::Button>() : nullptr, touches);
+    } else {
+      tapped = TapWhenSteady(engine, FindButton(panel, "UpgradeButton"), touches);
+    }
+  }
+  if (tapped) {
+    ++shopTaps_;
+    shopWait_ = kFramesBetweenShopTaps;
+  }
+  return true;
+}
+
+bool SimBot::TapWhenSteady(engine::Engine& engine, engine::Button* button, TouchFeed& touches) {
+  std::optional<Vec2> at;
+  if (button && Reachable(engine, *button, hits_)) at = Centre(*button);
+  const bool steady = at && steadyAt_ && *steadyAt_ == *at;
+  steadyAt_ = at;
+  if (!steady) return false;
+  steadyAt_.reset();
+  Tap(engine, *at, touches);
+  return true;
 }
 
 float SimBot::ChooseLine(const View& view) const {

@@ -8,6 +8,7 @@
 
 #include "content/scene/game_scene.h"
 #include "game/GameManager.h"
+#include "game/GameResources.h"
 #include "platform/parse.h"
 #include "player/PlayerController.h"
 #include "progress/PlayerprefsManager.h"
@@ -37,6 +38,29 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::st
         error = "--rounds needs a positive whole number, not \"" + v + "\"";
         return false;
       }
+    } else if (arg == "--until-round") {
+      if (!value(v)) return false;
+      if (!ParseWhole(v, out.untilRound) || out.untilRound < 1 ||
+          out.untilRound > horde::kLastRound) {
+        error = "--until-round needs a round from 1 to " + std::to_string(horde::kLastRound) +
+                ", not \"" + v + "\"";
+        return false;
+      }
+    } else if (arg == "--shop") {
+      if (!value(v)) return false;
+      if (!ParseShopStrategy(v, out.shop)) {
+        error = "--shop needs none or greedy, not \"" + v + "\"";
+        return false;
+      }
+    } else if (arg == "--start-round") {
+      if (!value(v)) return false;
+      int won = 0;
+      if (!ParseWhole(v, won) || won < 0 || won > horde::kLastRound) {
+        error = "--start-round needs a round from 0 to " + std::to_string(horde::kLastRound) +
+                ", not \"" + v + "\"";
+        return false;
+      }
+      out.startRound = won;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
       std::uint64_t seed = 0;
@@ -104,12 +128,19 @@ std::optional<std::string> Simulation::Start() {
     engine_.SetPreferences(engine::OpenSqlitePreferences(
         options_.prefsPath, [this](const std::string& line) { engine_.log().Write(line); }));
   }
-  engine_.onSceneLoaded = [this](const std::string&) { RoundStarted(); };
+  engine_.onSceneLoaded = [this](const std::string&) {
+    // A prepared start is written before the first game reads the progress.
+    if (options_.startRound && engine_.sceneLoadCount() == 1 && horde::GameResources::Instance &&
+        horde::PlayerprefsManager::Instance)
+      PrepareProgress(*options_.startRound, options_.shop, *horde::GameResources::Instance,
+                      *horde::PlayerprefsManager::Instance);
+    RoundStarted();
+  };
   if (traceFile_.is_open()) {
     trace_ = std::make_unique<Trace>(
         engine_, [this](const std::string& line) { traceFile_ << line << '\n'; });
   }
-  if (options_.bot) bot_ = std::make_unique<SimBot>();
+  if (options_.bot) bot_ = std::make_unique<SimBot>(options_.shop);
 
   std::get<GameSetup>(setup).RegisterScene(engine_);
   engine_.LoadScene(kGameSceneName);
@@ -156,13 +187,18 @@ void Simulation::CheckRoundEnd() {
 
 int Simulation::RoundsWanted() const {
   if (options_.rounds > 0) return options_.rounds;
-  return options_.bot ? 1 : 0;
+  return options_.bot && options_.untilRound == 0 ? 1 : 0;
 }
 
 bool Simulation::Done() {
   if (stuck_) return true;
+  if (options_.untilRound > 0 && !results_.empty() && results_.back().won &&
+      results_.back().round >= options_.untilRound)
+    return true;
   if (const int wanted = RoundsWanted(); wanted > 0)
     return static_cast<int>(results_.size()) >= wanted;
+  // The bot plays on until that round is won.
+  if (options_.untilRound > 0 && bot_) return false;
   const engine::Time& time = engine_.time();
   if (replay_) {
     const auto after = static_cast<std::uint64_t>(options_.afterReplaySeconds * 60);

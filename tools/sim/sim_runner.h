@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "tools/sim/replay.h"
 #include "tools/sim/sim_bot.h"
+#include "tools/sim/sim_shop.h"
 #include "tools/sim/trace.h"
 
 namespace content {
@@ -22,6 +23,12 @@ namespace content {
 struct SimOptions {
   bool bot = false;
   int rounds = 0;  // stop once this many rounds have ended; 0: the bot plays 1, others none
+  // Stop once this round (as the player counts) has been won; 0: no such end.
+  int untilRound = 0;
+  // How the bot spends gold in the menu; also how a prepared start spent it.
+  ShopStrategy shop = ShopStrategy::None;
+  // Start as a fresh player who has won this many rounds, shopping by `shop` before each.
+  std::optional<int> startRound;
   std::optional<std::uint64_t> seed;
   std::string prefsPath;  // a SQLite file; empty keeps progress in memory
   std::string assetsDir;  // empty: DefaultAssetsDir()
@@ -36,8 +43,9 @@ struct SimOptions {
   float afterReplaySeconds = 5;
 };
 
-// The command line: --bot, --rounds N, --seed N, --prefs PATH, --assets DIR, --replay FILE,
-// --trace FILE, --record FILE. False with a message on an unknown option or a bad value.
+// The command line: --bot, --rounds N, --until-round N, --shop none|greedy, --start-round N,
+// --seed N, --prefs PATH, --assets DIR, --replay FILE, --trace FILE, --record FILE. False with a
+// message on an unknown option or a bad value.
 bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::string& error);
 
 struct RoundResult {

@@ -45,12 +45,17 @@ content::SimOptions Bot(std::uint64_t seed, int rounds) {
 }
 
 TEST(SimOptions, ReadsEveryOptionAndRefusesBadOnes) {
-  const char* good[] = {"horde-run-sim", "--bot",   "--rounds", "5",      "--seed",   "42",
-                        "--prefs",       "p.db",    "--assets", "dir",    "--replay", "in.txt",
-                        "--trace",       "t.jsonl", "--record", "out.txt"};
+  const char* good[] = {
+      "horde-run-sim", "--bot",   "--rounds",      "5",       "--seed",   "42",
+      "--prefs",       "p.db",    "--assets",      "dir",     "--replay", "in.txt",
+      "--trace",       "t.jsonl", "--record",      "out.txt", "--shop",   "greedy",
+      "--start-round", "60",      "--until-round", "1"};
   content::SimOptions o;
   std::string error;
-  ASSERT_TRUE(content::ParseSimOptions(16, good, o, error)) << error;
+  ASSERT_TRUE(content::ParseSimOptions(22, good, o, error)) << error;
+  EXPECT_EQ(o.shop, content::ShopStrategy::Greedy);
+  EXPECT_EQ(o.startRound, 60);
+  EXPECT_EQ(o.untilRound, 1);
   EXPECT_TRUE(o.bot);
   EXPECT_EQ(o.rounds, 5);
   EXPECT_EQ(o.seed, 42u);
@@ -66,7 +71,11 @@ TEST(SimOptions, ReadsEveryOptionAndRefusesBadOnes) {
   };
   for (const Bad& b : {Bad{{"--rounds", "0"}, "--rounds"}, Bad{{"--rounds", "two"}, "--rounds"},
                        Bad{{"--seed", "-1"}, "--seed"}, Bad{{"--trace"}, "--trace needs"},
-                       Bad{{"--fast"}, "unknown option --fast"}}) {
+                       Bad{{"--fast"}, "unknown option --fast"},
+                       Bad{{"--shop", "cheap"}, "--shop needs none or greedy"},
+                       Bad{{"--start-round", "61"}, "--start-round needs a round from 0 to 60"},
+                       Bad{{"--start-round", "-1"}, "--start-round"},
+                       Bad{{"--until-round", "0"}, "--until-round needs a round from 1 to 60"}}) {
     std::vector<const char*> argv = {"horde-run-sim"};
     argv.insert(argv.end(), b.args.begin(), b.args.end());
     content::SimOptions bad;
