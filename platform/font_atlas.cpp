@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -114,7 +115,142 @@ int PackShelves(std::vector<Bitmap*>& order, int width) {
   return y + rowHeight + kGap;
 }
 
+// The atlas file: a magic line, the size, each face's metrics and glyphs by code point, then the
+// texels. Numbers are little-endian 32-bit words, as on every machine the game runs on.
+constexpr char kAtlasMagic[8] = {'H', 'R', 'F', 'O', 'N', 'T', '1', '\n'};
+constexpr std::uint32_t kMaxAtlasSide = 8192;
+constexpr std::uint32_t kMaxGlyphs = 1 << 16;
+
+class Writer {
+ public:
+  void Word(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  }
+  void Float(float f) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, &f, 4);
+    Word(v);
+  }
+  std::string bytes;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<unsigned char>& data) : data_(data) {}
+  bool Word(std::uint32_t& v) {
+    if (data_.size() - at_ < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data_[at_ + i]) << (8 * i);
+    at_ += 4;
+    return true;
+  }
+  bool Float(float& f) {
+    std::uint32_t v = 0;
+    if (!Word(v)) return false;
+    std::memcpy(&f, &v, 4);
+    return std::isfinite(f);
+  }
+  bool Bytes(std::size_t n, const unsigned char*& out) {
+    if (data_.size() - at_ < n) return false;
+    out = data_.data() + at_;
+    at_ += n;
+    return true;
+  }
+  bool done() const { return at_ == data_.size(); }
+
+ private:
+  const std::vector<unsigned char>& data_;
+  std::size_t at_ = 0;
+};
+
+void WriteFace(const FontFace& face, Writer& w) {
+  for (float f : {face.baseSize, face.ascent, face.descent, face.lineGap, face.spread}) w.Float(f);
+  std::vector<char32_t> order;
+  for (const auto& [c, g] : face.glyphs) order.push_back(c);
+  std::sort(order.begin(), order.end());
+  w.Word(static_cast<std::uint32_t>(order.size()));
+  for (char32_t c : order) {
+    const Glyph& g = face.glyphs.at(c);
+    w.Word(static_cast<std::uint32_t>(c));
+    for (float f : {g.advance, g.low.x, g.low.y, g.high.x, g.high.y, g.uvTopLeft.x, g.uvTopLeft.y,
+                    g.uvBottomRight.x, g.uvBottomRight.y})
+      w.Float(f);
+  }
+}
+
+bool ReadFace(Reader& r, FontFace& face) {
+  for (float* f : {&face.baseSize, &face.ascent, &face.descent, &face.lineGap, &face.spread})
+    if (!r.Float(*f)) return false;
+  std::uint32_t count = 0;
+  if (!r.Word(count) || count > kMaxGlyphs) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t c = 0;
+    Glyph g;
+    if (!r.Word(c)) return false;
+    for (float* f : {&g.advance, &g.low.x, &g.low.y, &g.high.x, &g.high.y, &g.uvTopLeft.x,
+                     &g.uvTopLeft.y, &g.uvBottomRight.x, &g.uvBottomRight.y})
+      if (!r.Float(*f)) return false;
+    for (float uv : {g.uvTopLeft.x, g.uvTopLeft.y, g.uvBottomRight.x, g.uvBottomRight.y})
+      if (uv < 0 || uv > 1) return false;
+    face.glyphs[static_cast<char32_t>(c)] = g;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<char32_t> AsciiCharacters() {
+  std::vector<char32_t> out;
+  for (char32_t c = 0x20; c <= 0x7e; ++c) out.push_back(c);
+  out.push_back(0xfffd);
+  return out;
+}
+
+bool SaveFontAtlas(const FontAtlas& atlas, const std::string& path, std::string& error) {
+  Writer w;
+  w.bytes.assign(kAtlasMagic, sizeof kAtlasMagic);
+  w.Word(static_cast<std::uint32_t>(atlas.width));
+  w.Word(static_cast<std::uint32_t>(atlas.height));
+  WriteFace(atlas.regular, w);
+  WriteFace(atlas.bold, w);
+  w.bytes.append(atlas.texels.begin(), atlas.texels.end());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(w.bytes.data(), static_cast<std::streamsize>(w.bytes.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write font atlas " + path;
+    return false;
+  }
+  return true;
+}
+
+bool LoadFontAtlas(const std::string& path, FontAtlas& out, std::string& error) {
+  std::vector<unsigned char> data;
+  if (!ReadFile(path, data)) {
+    error = "cannot read font atlas " + path;
+    return false;
+  }
+  Reader r(data);
+  FontAtlas atlas;
+  const unsigned char* magic = nullptr;
+  std::uint32_t width = 0, height = 0;
+  const unsigned char* texels = nullptr;
+  const bool ok = r.Bytes(sizeof kAtlasMagic, magic) &&
+                  std::memcmp(magic, kAtlasMagic, sizeof kAtlasMagic) == 0 && r.Word(width) &&
+                  r.Word(height) && width > 0 && height > 0 && width <= kMaxAtlasSide &&
+                  height <= kMaxAtlasSide && ReadFace(r, atlas.regular) &&
+                  ReadFace(r, atlas.bold) &&
+                  r.Bytes(static_cast<std::size_t>(width) * height, texels) && r.done();
+  if (!ok) {
+    error = "not a whole font atlas: " + path;
+    return false;
+  }
+  atlas.width = static_cast<int>(width);
+  atlas.height = static_cast<int>(height);
+  atlas.texels.assign(texels, texels + static_cast<std::size_t>(width) * height);
+  out = std::move(atlas);
+  return true;
+}
 
 std::vector<char32_t> LatinCharacters() {
   std::vector<char32_t> out;

@@ -11,6 +11,13 @@
 
 namespace engine {
 
+// The game's two faces, from Debian's fonts-dejavu-core, drawn at this pixel height.
+inline constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr float kTextBaseSize = 64;
+// Where the browser build's page files hold the atlas baked from them.
+inline constexpr const char* kBakedFontAtlasPath = "/fonts/text.atlas";
+
 struct Glyph {
   float advance = 0;  // pen movement, pixels at the base size
   // Quad corners relative to the pen on the baseline, y up, pixels at the base size.
@@ -50,10 +57,18 @@ struct FontAtlas {
 // The characters the game writes: printable ASCII, Latin-1 and common typographic punctuation,
 // and U+FFFD for anything else.
 std::vector<char32_t> LatinCharacters();
+// What the game's own texts use: printable ASCII, and U+FFFD for anything else. The browser's
+// atlas holds only these, baked when the page is built, so a phone downloads no font.
+std::vector<char32_t> AsciiCharacters();
 
 // Rasterises both faces from TrueType files into `out`. On failure returns false with a message
 // naming the file.
 bool BuildFontAtlas(const std::string& regularPath, const std::string& boldPath, float baseSize,
                     const std::vector<char32_t>& characters, FontAtlas& out, std::string& error);
+
+// A built atlas as one file (texels and glyph metrics) and back. Loading checks the file
+// throughout; a short, damaged or foreign file is an error naming it, and `out` is untouched.
+bool SaveFontAtlas(const FontAtlas& atlas, const std::string& path, std::string& error);
+bool LoadFontAtlas(const std::string& path, FontAtlas& out, std::string& error);
 
 }  // namespace engine

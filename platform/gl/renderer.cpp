@@ -19,9 +19,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr float kFontBaseSize = 64;
 constexpr int kMaxQuads = 1 << 16;  // per pass, pictures and particles or UI
 constexpr float kWeaponNear = 0.01f;
 constexpr float kWeaponDepthSlice = 1.0f / 64;  // of the depth range, in front of the world
@@ -241,8 +238,13 @@ void Renderer::Impl::Init() {
   dot = gl::UploadRgba(dotImage.width, dotImage.height, dotImage.rgba.data());
 
   const auto start = std::chrono::steady_clock::now();
-  haveFont =
-      BuildFontAtlas(kRegularFont, kBoldFont, kFontBaseSize, LatinCharacters(), atlas, error);
+#ifdef __EMSCRIPTEN__
+  // The page carries the atlas baked when it was built: no font to download or rasterise.
+  haveFont = LoadFontAtlas(kBakedFontAtlasPath, atlas, error);
+#else
+  haveFont = BuildFontAtlas(kRegularFontPath, kBoldFontPath, kTextBaseSize, LatinCharacters(),
+                            atlas, error);
+#endif
   if (haveFont) {
     font = gl::UploadRed(atlas.width, atlas.height, atlas.texels.data());
     const auto ms =

@@ -1,6 +1,10 @@
 // The font atlas rasterised from Debian's DejaVu faces.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +94,99 @@ TEST_F(RenderFontAtlas, DistanceFieldIsHighInsideAndLowOutside) {
   // The letter stands on the baseline, reaching up near the ascent.
   EXPECT_LT(bar->low.y, 0);
   EXPECT_GT(bar->high.y, atlas_->bold.ascent * 0.6f);
+}
+
+// The browser's atlas is baked to a file and loaded back: it must come back texel for texel.
+TEST_F(RenderFontAtlas, SavedAtlasLoadsBackTheSame) {
+  ASSERT_TRUE(ok_) << error_;
+  const std::string file = testing::TempDir() + "/horde-text.atlas";
+  std::string error;
+  ASSERT_TRUE(engine::SaveFontAtlas(*atlas_, file, error)) << error;
+  engine::FontAtlas loaded;
+  ASSERT_TRUE(engine::LoadFontAtlas(file, loaded, error)) << error;
+  std::remove(file.c_str());
+  EXPECT_EQ(loaded.width, atlas_->width);
+  EXPECT_EQ(loaded.height, atlas_->height);
+  EXPECT_TRUE(loaded.texels == atlas_->texels);
+  const std::pair<const engine::FontFace*, const engine::FontFace*> faces[] = {
+      {&atlas_->regular, &loaded.regular}, {&atlas_->bold, &loaded.bold}};
+  for (const auto& [want, got] : faces) {
+    EXPECT_EQ(got->baseSize, want->baseSize);
+    EXPECT_EQ(got->ascent, want->ascent);
+    EXPECT_EQ(got->descent, want->descent);
+    EXPECT_EQ(got->lineGap, want->lineGap);
+    EXPECT_EQ(got->spread, want->spread);
+    ASSERT_EQ(got->glyphs.size(), want->glyphs.size());
+    for (const auto& [c, g] : want->glyphs) {
+      SCOPED_TRACE(static_cast<unsigned>(c));
+      const engine::Glyph* back = got->Find(c);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->advance, g.advance);
+      EXPECT_EQ(back->low, g.low);
+      EXPECT_EQ(back->high, g.high);
+      EXPECT_EQ(back->uvTopLeft, g.uvTopLeft);
+      EXPECT_EQ(back->uvBottomRight, g.uvBottomRight);
+    }
+  }
+}
+
+// A damaged atlas file is refused with its name, and what the caller held is kept.
+TEST_F(RenderFontAtlas, DamagedAtlasFileIsRefused) {
+  ASSERT_TRUE(ok_) << error_;
+  const std::string file = testing::TempDir() + "/horde-damaged.atlas";
+  std::string error;
+  ASSERT_TRUE(engine::SaveFontAtlas(*atlas_, file, error)) << error;
+  std::string whole;
+  {
+    std::ifstream in(file, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string foreign = whole;
+  foreign[0] = 'X';
+  std::string huge = whole;
+  huge[8] = huge[9] = huge[10] = huge[11] = '\xff';  // the width
+  const Case cases[] = {
+      {"empty", ""},
+      {"only the magic", whole.substr(0, 8)},
+      {"cut in the glyphs", whole.substr(0, 200)},
+      {"one texel short", whole.substr(0, whole.size() - 1)},
+      {"one byte too many", whole + "x"},
+      {"another format", foreign},
+      {"an absurd width", huge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    engine::FontAtlas kept;
+    kept.width = 7;
+    error.clear();
+    EXPECT_FALSE(engine::LoadFontAtlas(file, kept, error));
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    EXPECT_EQ(kept.width, 7);
+  }
+  std::remove(file.c_str());
+}
+
+// The browser build draws only these; a catalogue text outside them would show U+FFFD there.
+TEST(RenderFontFiles, CatalogueTextsNeedOnlyTheBrowsersCharacters) {
+  const auto kept = engine::AsciiCharacters();
+  for (const auto& entry : std::filesystem::directory_iterator(HORDE_ASSETS_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << entry.path();
+    for (unsigned char c : text)
+      EXPECT_TRUE(c < 0x80) << entry.path() << " holds a byte outside ASCII: " << int{c};
+  }
+  EXPECT_NE(std::find(kept.begin(), kept.end(), U'~'), kept.end());
+  EXPECT_NE(std::find(kept.begin(), kept.end(), char32_t{0xfffd}), kept.end());
 }
 
 TEST(RenderFontFiles, MissingFileFailsNamingIt) {
