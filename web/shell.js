@@ -28,6 +28,7 @@
     if (status === "running") {
       cover.classList.add("gone");
       canvas.focus();
+      keepOffline();
     } else if (status === "stopped") {
       show("Thanks for playing.", { button: true });
     } else if (status.startsWith("paused: ")) {
@@ -94,11 +95,13 @@
     if (window.hordeStatus === "loading") setStatus("error: " + (e.reason?.message ?? e.reason));
   });
 
-  // Offline play: the worker keeps the page and the game. Browsers offer workers only to pages
-  // from https or from this computer (localhost).
-  if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline worker: " + e));
-    });
+  // Offline play: the worker keeps the page and the game. It comes in once the game draws, so it
+  // neither slows the first visit down nor downloads the files again: by then they are in the
+  // browser's cache. Browsers offer workers only to pages from https or from this computer.
+  let workerAsked = false;
+  function keepOffline() {
+    if (workerAsked || !("serviceWorker" in navigator) || !window.isSecureContext) return;
+    workerAsked = true;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline worker: " + e));
   }
 })();

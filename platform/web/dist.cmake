@@ -1,7 +1,7 @@
 # Puts the playable page together: the page's files from PAGE, game.js, game.wasm and game.data
-# from BUILD, into DIST. The offline worker (sw.js) is stamped with a version made from every
-# file's content, so a new build replaces what players' browsers keep, and an unchanged one does
-# not make them fetch it again.
+# from BUILD, into DIST, each with brotli and gzip copies beside it. The offline worker (sw.js)
+# is stamped with a version made from every file's content, so a new build replaces what players'
+# browsers keep, and an unchanged one does not make them fetch it again.
 #   cmake -DPAGE=web -DBUILD=build/web -DDIST=build/web-dist -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -16,8 +16,12 @@ file(GLOB page_files RELATIVE ${PAGE} ${PAGE}/*)
 list(REMOVE_ITEM page_files sw.js)
 set(built game.js game.wasm game.data)
 
+# The page itself is kept as "./", the address players open.
+list(REMOVE_ITEM page_files index.html)
 set(cached "./")
-set(digests "")
+file(COPY_FILE ${PAGE}/index.html ${DIST}/index.html ONLY_IF_DIFFERENT)
+file(SHA256 ${PAGE}/index.html digest)
+set(digests "index.html=${digest};")
 foreach(name IN LISTS page_files built)
   if(name IN_LIST built)
     set(from ${BUILD}/${name})
@@ -39,4 +43,8 @@ list(TRANSFORM cached PREPEND "\"")
 list(TRANSFORM cached APPEND "\"")
 list(JOIN cached ", " HORDE_CACHED_FILES)
 configure_file(${PAGE}/sw.js ${DIST}/sw.js @ONLY)
+execute_process(COMMAND node ${CMAKE_CURRENT_LIST_DIR}/compress.mjs ${DIST} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "dist.cmake: compressing the page's files failed")
+endif()
 message(STATUS "web page ${HORDE_BUILD_ID}: ${DIST}")

@@ -50,6 +50,8 @@ EM_JS(void, horde_audio_run, (int run), {
 
 namespace {
 
+constexpr double kMaxPixelRatio = 2;
+
 void FrameThunk(void* app) { static_cast<engine::WebApp*>(app)->Frame(); }
 
 }  // namespace
@@ -128,8 +130,11 @@ void WebApp::MeasureCanvas() {
   box_.top = m[1];
   box_.width = std::max(1.0, m[2]);
   box_.height = std::max(1.0, m[3]);
-  const int w = std::max(1, static_cast<int>(std::lround(box_.width * m[4])));
-  const int h = std::max(1, static_cast<int>(std::lround(box_.height * m[4])));
+  // Past two pixels per CSS pixel a phone's eye sees no sharper picture, but fills more than
+  // twice the pixels of ratio 2 at ratio 3; the page scales the canvas up the rest of the way.
+  const double ratio = std::min(m[4], kMaxPixelRatio);
+  const int w = std::max(1, static_cast<int>(std::lround(box_.width * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(box_.height * ratio)));
   if (w != box_.drawWidth || h != box_.drawHeight) {
     emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
     box_.drawWidth = w;

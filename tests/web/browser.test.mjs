@@ -225,6 +225,54 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
     }
   });
 
+  test("a ratio-3 phone draws two pixels per CSS pixel, and fingers land where they touch", () =>
+    withPhone({ scale: 3 }, async ({ page, cdp, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      const { drawable } = await h.query.state(page);
+      assert.deepEqual(drawable, [h.phone.width * 2, h.phone.height * 2]);
+      await h.touch.start(cdp, [{ x: 100, y: 200, id: 5 }]);
+      const { began } = await h.until(
+        () => h.query.state(page),
+        (s) => s.began.length === 1,
+        "the finger down",
+      );
+      await h.touch.end(cdp, [{ x: 100, y: 200, id: 5 }]);
+      assert.ok(Math.abs(began[0].x - 200) <= 2 && Math.abs(began[0].y - (h.phone.height - 200) * 2) <= 2,
+        JSON.stringify(began));
+    }));
+
+  test("a first visit fetches each file once, compressed where it pays", async () => {
+    const log = [];
+    const own = await h.startServer(h.distDir, { log });
+    try {
+      await withPhone({}, async ({ page, lines }) => {
+        await page.goto(own.url);
+        await h.waitRunning(page, lines);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        // The worker holds the whole page once it is ready: nothing is fetched after this.
+        const answered = log.filter((e) => e.status === 200).map((e) => new URL(e.path, own.url).pathname);
+        const twice = answered.filter((p, i) => answered.indexOf(p) !== i);
+        assert.deepEqual(twice, [], `fetched again: ${JSON.stringify(log)}`);
+        for (const name of ["/game.wasm", "/game.data", "/game.js"]) {
+          const sent = log.find((e) => e.status === 200 && e.path === name);
+          assert.equal(sent?.encoding, "br", `${name}: ${JSON.stringify(sent)}`);
+        }
+      });
+      // What a browser that takes no brotli gets: gzip, with the type the streaming compile wants.
+      const response = await fetch(new URL("game.wasm", own.url), {
+        headers: { "Accept-Encoding": "gzip" },
+      });
+      assert.equal(response.headers.get("content-encoding"), "gzip");
+      assert.equal(response.headers.get("content-type"), "application/wasm");
+      assert.equal(response.headers.get("vary"), "Accept-Encoding");
+      const wasm = new Uint8Array(await response.arrayBuffer());
+      assert.deepEqual([...wasm.subarray(0, 4)], [0x00, 0x61, 0x73, 0x6d], "a wasm module, unpacked");
+    } finally {
+      own.stop();
+    }
+  });
+
   test("once loaded, the page plays offline", async () => {
     const own = await h.startServer();
     try {

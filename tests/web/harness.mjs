@@ -1,11 +1,13 @@
 // What the browser tests share: a local server for the built page, Debian's Chromium with a
 // phone's screen, fingers through the DevTools protocol, the game's debug queries, and a look at
 // screenshots.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+
+import { serve } from "../../scripts/web-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, "../..");
@@ -17,29 +19,19 @@ export const shotsDir = path.resolve(
 // The phone: 390 x 844 CSS pixels at two device pixels each.
 export const phone = { width: 390, height: 844, scale: 2 };
 
-// python3's file server on 127.0.0.1 with a port of the system's choosing.
-export async function startServer(dir = distDir) {
+// The project's own file server (precompressed copies, the game's types) on 127.0.0.1 with a
+// port of the system's choosing. `log` (an array) gets every request it answers.
+export async function startServer(dir = distDir, { log } = {}) {
   if (!fs.existsSync(path.join(dir, "index.html")))
     throw new Error(`${dir}/index.html is missing: run scripts/build-web first`);
-  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1"], {
-    cwd: dir,
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  const url = await new Promise((resolve, reject) => {
-    let text = "";
-    const timer = setTimeout(() => reject(new Error(`no server: ${text}`)), 10000);
-    server.stdout.on("data", (chunk) => {
-      text += chunk;
-      const m = text.match(/port (\d+)/);
-      if (m) {
-        clearTimeout(timer);
-        resolve(`http://127.0.0.1:${m[1]}/`);
-      }
-    });
-    server.on("exit", (code) => reject(new Error(`server quit (${code}): ${text}`)));
-  });
-  server.stderr.resume(); // its request log
-  return { url, stop: () => server.kill() };
+  const running = await serve(dir, { log });
+  return {
+    url: running.url,
+    stop: () => {
+      running.server.closeAllConnections();
+      running.server.close();
+    },
+  };
 }
 
 function chromiumPath() {
@@ -67,10 +59,10 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), args });
 }
 
-export async function newPhone(browser, { initScript } = {}) {
+export async function newPhone(browser, { initScript, scale = phone.scale } = {}) {
   const context = await browser.newContext({
     viewport: { width: phone.width, height: phone.height },
-    deviceScaleFactor: phone.scale,
+    deviceScaleFactor: scale,
     hasTouch: true,
     isMobile: true,
   });

@@ -1,0 +1,224 @@
+// How the browser game meets a phone, measured in Debian's Chromium as a 390 x 844 phone at three
+// device pixels per CSS pixel: bytes on the wire for a first visit, the first drawn frame cold and
+// warm at 1x and 4x CPU (4x stands for a mid-range phone), the same over a slow 4G link, the
+// game's frame callback over 20 s of play, the drawing buffer, and the frame rate on faster
+// screens. Prints one line per figure. A benchmark, not a test: scripts/bench-web runs it.
+//   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3)
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+
+import { serve } from "../../scripts/web-server.mjs";
+import * as h from "./harness.mjs";
+
+const dist = path.resolve(process.argv[2] ?? h.distDir);
+const runs = Number(process.env.RUNS ?? 3);
+const phone = { width: 390, height: 844, scale: 3 };
+// A slow 4G link as phone benchmarks describe it: 1.6 Mbit/s down, 150 ms before each answer.
+const slow4g = { latencyMs: 150, bytesPerSecond: 1.6e6 / 8 };
+
+// Marks the first drawn frame, and times each frame callback the game hands the browser.
+const probe = () => {
+  window.benchFirstFrame = null;
+  window.addEventListener("hordestatus", (e) => {
+    if (e.detail === "running" && window.benchFirstFrame === null)
+      window.benchFirstFrame = performance.now();
+  });
+  window.benchCallbacks = [];
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) =>
+    raf((t) => {
+      const start = performance.now();
+      cb(t);
+      if (window.benchRecord) window.benchCallbacks.push(performance.now() - start);
+    });
+};
+
+// A display of `hz` stood in for by a timer.
+const display = (hz) => {
+  const interval = 1000 / hz;
+  const start = performance.now();
+  // The next refresh after now, however long the last callback took.
+  window.requestAnimationFrame = (cb) => {
+    const now = performance.now();
+    const next = start + Math.ceil((now - start + 0.1) / interval) * interval;
+    return setTimeout(() => cb(performance.now()), next - now);
+  };
+};
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
+const mb = (n) => (n / 1e6).toFixed(2);
+const kb = (n) => (n / 1e3).toFixed(1);
+
+async function newPhone(browser, { cpu = 1, script = probe, viewport = phone } = {}) {
+  const context = await browser.newContext({
+    viewport: { width: viewport.width, height: viewport.height },
+    deviceScaleFactor: viewport.scale,
+    hasTouch: true,
+    isMobile: true,
+  });
+  await context.addInitScript(script);
+  const page = await context.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: cpu });
+  return { context, page, cdp, lines };
+}
+
+async function firstFrame(phoneSession, url) {
+  const { page, lines } = phoneSession;
+  await page.goto(url);
+  await h.waitRunning(page, lines, 180000);
+  return page.evaluate(() => window.benchFirstFrame);
+}
+
+// Cold: a browser that never saw the page. Warm: the next visit, with the offline worker in.
+async function firstFrames(browser, url, cpu) {
+  const cold = [];
+  const warm = [];
+  for (let i = 0; i < runs; ++i) {
+    const p = await newPhone(browser, { cpu });
+    try {
+      cold.push(await firstFrame(p, url));
+      await p.page.evaluate(() => navigator.serviceWorker?.ready);
+      await p.page.waitForTimeout(1000); // the worker finishes keeping the files
+      warm.push(await firstFrame(p, url));
+    } finally {
+      await p.context.close();
+    }
+  }
+  return { cold: median(cold), warm: median(warm) };
+}
+
+async function firstVisitBytes(browser) {
+  const log = [];
+  const server = await serve(dist, { log });
+  const p = await newPhone(browser);
+  try {
+    await firstFrame(p, server.url);
+    await p.page.evaluate(() => navigator.serviceWorker?.ready);
+    await p.page.waitForTimeout(2000);
+  } finally {
+    await p.context.close();
+    await server.close();
+  }
+  const files = new Map();
+  for (const entry of log) {
+    if (entry.status !== 200) continue;
+    let name = new URL(entry.path, "http://x").pathname.slice(1) || "index.html";
+    const f = files.get(name) ?? { fetched: 0, wire: 0 };
+    f.fetched += 1;
+    f.wire += entry.bytes;
+    files.set(name, f);
+  }
+  let plain = 0;
+  let gzip = 0;
+  let wire = 0;
+  const rows = [];
+  for (const [name, f] of [...files].sort((a, b) => b[1].wire - a[1].wire)) {
+    const body = fs.readFileSync(path.join(dist, name));
+    plain += body.length * f.fetched;
+    gzip += zlib.gzipSync(body, { level: 9 }).length * f.fetched;
+    wire += f.wire;
+    rows.push(`  ${name}: ${kb(f.wire)} KB on the wire (${kb(body.length)} KB plain), fetched ${f.fetched}x`);
+  }
+  return { plain, gzip, wire, rows, twice: [...files].filter(([, f]) => f.fetched > 1).map(([n]) => n) };
+}
+
+// Bot-like play: a finger holds the right half (fire) while another sweeps the left half.
+async function play(browser, url, seconds) {
+  const p = await newPhone(browser, { cpu: 4 });
+  try {
+    const { page, cdp } = p;
+    await firstFrame(p, url);
+    await h.until(
+      () => h.query.object(page, "LoadingPanel"),
+      (o) => !o.found || o.y + o.height <= 0,
+      "the menu",
+      60000,
+    );
+    const box = await h.canvasBox(page);
+    await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
+    const drawable = (await h.query.state(page)).drawable;
+    const startFrame = (await h.query.state(page)).frame;
+    await page.evaluate(() => (window.benchRecord = true));
+    const fire = { x: box.width * 0.8, y: box.height * 0.7, id: 2 };
+    const steer = (t) => ({ x: box.width * (0.25 + 0.15 * Math.sin(t * 2)), y: box.height * 0.7, id: 1 });
+    await h.touch.start(cdp, [steer(0), fire]);
+    const start = Date.now();
+    let lastTap = start;
+    while (Date.now() - start < seconds * 1000) {
+      await h.touch.move(cdp, [steer((Date.now() - start) / 1000), fire]);
+      await page.waitForTimeout(100);
+      if (Date.now() - lastTap > 3000) {
+        // Whatever panel a lost round leaves up, a tap in the middle goes on.
+        await h.touch.end(cdp, [steer(0), fire]);
+        await h.touch.start(cdp, [{ x: box.width / 2, y: box.height * 0.55, id: 3 }]);
+        await h.touch.end(cdp, [{ x: box.width / 2, y: box.height * 0.55, id: 3 }]);
+        await h.touch.start(cdp, [steer(0), fire]);
+        lastTap = Date.now();
+      }
+    }
+    const elapsed = (Date.now() - start) / 1000;
+    await page.evaluate(() => (window.benchRecord = false));
+    const frames = (await h.query.state(page)).frame - startFrame;
+    const times = await page.evaluate(() => window.benchCallbacks);
+    return { drawable, fps: frames / elapsed, median: median(times), p99: quantile(times, 0.99) };
+  } finally {
+    await p.context.close();
+  }
+}
+
+// The game's frames a second on a display of `hz`, at one device pixel so fill costs little.
+async function paced(browser, url, hz) {
+  const viewport = { width: 270, height: 480, scale: 1 };
+  const p = await newPhone(browser, { script: `(${display})(${hz})`, viewport });
+  try {
+    await firstFrame(p, url);
+    await p.page.waitForTimeout(1000);
+    const a = await h.query.state(p.page);
+    const t0 = Date.now();
+    await p.page.waitForTimeout(4000);
+    const b = await h.query.state(p.page);
+    return (b.frame - a.frame) / ((Date.now() - t0) / 1000);
+  } finally {
+    await p.context.close();
+  }
+}
+
+const browser = await h.launchBrowser();
+const local = await serve(dist);
+const slow = await serve(dist, { throttle: slow4g });
+try {
+  const bytes = await firstVisitBytes(browser);
+  console.log(`first visit on the wire, plain / gzip / brotli: ${mb(bytes.plain)} / ${mb(bytes.gzip)} / ${mb(bytes.wire)} MB`);
+  for (const row of bytes.rows) console.log(row);
+  console.log(`files fetched more than once: ${bytes.twice.length ? bytes.twice.join(", ") : "none"}`);
+  for (const cpu of [1, 4]) {
+    const f = await firstFrames(browser, local.url, cpu);
+    console.log(`cold first frame at ${cpu}x CPU: ${Math.round(f.cold)} ms`);
+    console.log(`warm first frame at ${cpu}x CPU: ${Math.round(f.warm)} ms`);
+  }
+  const slowFrames = [];
+  for (let i = 0; i < runs; ++i) {
+    const p = await newPhone(browser, { cpu: 4 });
+    try {
+      slowFrames.push(await firstFrame(p, slow.url));
+    } finally {
+      await p.context.close();
+    }
+  }
+  console.log(`cold first frame at 4x CPU on slow 4G, brotli: ${Math.round(median(slowFrames))} ms`);
+  const played = await play(browser, local.url, 20);
+  console.log(`frame callback at 4x CPU over 20 s of play: median ${played.median.toFixed(2)} ms, p99 ${played.p99.toFixed(2)} ms`);
+  console.log(`drawing buffer at device pixel ratio 3: ${played.drawable[0]} x ${played.drawable[1]}`);
+  console.log(`frames a second at ratio 3, 4x CPU: ${played.fps.toFixed(1)}`);
+  for (const hz of [60, 90, 120, 144])
+    console.log(`frames a second on a ${hz} Hz display: ${(await paced(browser, local.url, hz)).toFixed(1)}`);
+} finally {
+  await browser.close();
+  await local.close();
+  await slow.close();
+}
