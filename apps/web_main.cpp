@@ -26,8 +26,8 @@ std::unique_ptr<WebGame> game;
 
 }  // namespace
 
-// Queries for the page's tests, called through Module.ccall. Each result stays valid until the
-// next call.
+// What the page calls through Module.ccall: the tests' queries (each result stays valid until
+// the next call) and the paused screen's touch.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* horde_debug_object(const char* name) {
@@ -40,6 +40,11 @@ EMSCRIPTEN_KEEPALIVE const char* horde_debug_state() {
   static std::string out;
   out = game && game->app ? game->app->DescribeState() : "{}";
   return out.c_str();
+}
+
+// The page's paused screen was touched.
+EMSCRIPTEN_KEEPALIVE void horde_resume() {
+  if (game && game->app) game->app->Resume();
 }
 
 EMSCRIPTEN_KEEPALIVE int horde_debug_pref(const char* key) {

@@ -12,6 +12,7 @@
   const again = document.getElementById("again");
 
   window.hordeStatus = "loading";
+  const AWAY = "paused: touch to play on"; // the player looked away (WebApp::kPausedStatus)
 
   function show(text, { progress = null, button = false } = {}) {
     cover.classList.remove("gone");
@@ -31,6 +32,8 @@
       keepOffline();
     } else if (status === "stopped") {
       show("Thanks for playing.", { button: true });
+    } else if (status === AWAY) {
+      show("Paused\nTouch to play on");
     } else if (status.startsWith("paused: ")) {
       show("Paused: " + status.slice(8));
     } else if (status.startsWith("error: ")) {
@@ -71,6 +74,13 @@
   };
 
   again.addEventListener("click", () => location.reload());
+  // Back from looking away, the game goes on only when the player touches the paused screen
+  // (from inside the touch, where the browser lets sound start again).
+  cover.addEventListener("pointerdown", (e) => {
+    if (window.hordeStatus !== AWAY) return;
+    e.preventDefault();
+    window.Module.ccall("horde_resume", null, [], []);
+  });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
   window.Module = {

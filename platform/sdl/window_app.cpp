@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/frame_pacer.h"
 #include "platform/gl/screenshot.h"
 
 namespace engine {
@@ -93,15 +94,19 @@ bool WindowApp::Frame() {
 }
 
 void WindowApp::Run() {
+  FramePacer pacer;
+  const auto origin = Clock::now();
+  const auto nowMs = [&] { return Seconds(Clock::now() - origin) * 1000.0; };
   while (true) {
-    const auto start = Clock::now();
-    if (!Frame()) break;
-    // Vsync may already have held us back; sleep only what is left of the frame's share.
+    // Vsync may already have held us back; on a faster screen, wait for the frame's turn.
     const int rate =
         engine_.application().targetFrameRate > 0 ? engine_.application().targetFrameRate : 60;
-    const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(1.0 / rate));
-    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    if (!pacer.Due(nowMs(), rate)) {
+      const double wait = pacer.nextMs() - FramePacer::kEarlyMs - nowMs();
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+      continue;
+    }
+    if (!Frame()) break;
   }
 }
 

@@ -93,8 +93,10 @@ bool WebApp::Start(std::string& error) {
   emscripten_set_webglcontextrestored_callback(canvas_.c_str(), this, EM_FALSE, OnContextEvent);
   StartRenderer();
 
-  input_.onGesture = [] { horde_audio_run(1); };
-  input_.onVisibility = [](bool visible) { horde_audio_run(visible ? 1 : 0); };
+  input_.onGesture = [this] {
+    if (!paused_) horde_audio_run(1);
+  };
+  input_.onAway = [this] { Pause(); };
   input_.Attach();
   MeasureCanvas();
   started_ = true;
@@ -110,7 +112,7 @@ EM_BOOL WebApp::OnContextEvent(int type, const void*, void* self) {
   } else {
     app.contextLost_ = false;
     app.StartRenderer();  // every GL object went with the old context
-    ReportStatus("running");
+    if (!app.paused_) ReportStatus("running");
   }
   return EM_TRUE;  // for a loss: asks the browser to give the context back
 }
@@ -144,12 +146,29 @@ void WebApp::MeasureCanvas() {
   engine_.input().SetScreenSize(w, h);
 }
 
+void WebApp::Pause() {
+  horde_audio_run(0);
+  if (paused_ || !running_ || stopped_) return;
+  paused_ = true;
+  ReportStatus(kPausedStatus);
+}
+
+void WebApp::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  // The time away is no time the game lives through.
+  pacer_.Restart();
+  lastMs_ = emscripten_get_now();
+  horde_audio_run(1);
+  ReportStatus(contextLost_ ? "paused: the graphics were lost" : "running");
+}
+
 bool WebApp::Frame() {
   if (!started_ || stopped_) return false;
+  if (paused_) return true;  // no frame runs until the player touches the paused screen
   const double now = emscripten_get_now();
-  // The browser repaints at the screen's rate; a faster screen skips ticks to keep the game's.
-  const int rate = engine_.application().targetFrameRate;
-  if (rate > 0 && now - lastMs_ < 0.9 * 1000.0 / rate) return true;
+  // The browser repaints at the screen's rate; the game keeps its own.
+  if (!pacer_.Due(now, engine_.application().targetFrameRate)) return true;
   if (contextLost_) {  // the game waits for its picture to come back
     lastMs_ = now;
     return true;
@@ -226,6 +245,7 @@ std::string WebApp::DescribeState() const {
       {"css", {box_.width, box_.height}},
       {"drawable", {box_.drawWidth, box_.drawHeight}},
       {"began", began},
+      {"touches", engine_.input().touchCount()},
   };
   return out.dump();
 }

@@ -1,8 +1,8 @@
 // The game in a browser page: a WebGL2 context on the page's canvas for the GLES 3 renderer, the
 // page's touches, mouse and keys as the engine's input, and one Frame() that the browser calls
 // before each repaint. The page learns how things go through window.hordePage (web/shell.js):
-// "running" after the first frame is drawn, "stopped" when the game quits, "error: ..." when it
-// cannot start.
+// "running" after the first frame is drawn, "stopped" when the game quits, "paused: ..." while
+// the player is away or the graphics are lost, "error: ..." when it cannot start.
 #pragma once
 
 #include <emscripten/html5_webgl.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/frame_pacer.h"
 #include "platform/gl/renderer.h"
 #include "platform/web/web_input.h"
 #include "platform/window_support.h"
@@ -33,13 +34,20 @@ class WebApp {
   bool Frame();
   // Hands Frame() to the browser's repaint loop and returns; the app must outlive it.
   void Run();
+  // The player looked away (the page hid, the window lost the focus): no frame runs and the
+  // sound stops; the page shows the paused screen (status kPausedStatus) until the player
+  // touches it, which calls Resume(). The game's own time scale is not touched.
+  void Pause();
+  void Resume();
+  static constexpr const char* kPausedStatus = "paused: touch to play on";
 
   // For the page's tests: the named object as JSON {"found", "active", "position": [x, y, z]}
   // (world units); for an interface element its rectangle "x", "y", "width", "height" in CSS
   // pixels from the canvas's top-left corner, and the "text" of a text.
   std::string DescribeObject(const std::string& name) const;
-  // JSON {"scene", "frame", "css": [w, h], "drawable": [w, h], "began": [{"id", "x", "y"}...]}
-  // with the fingers that went down in the latest frame that had any, in drawable pixels.
+  // JSON {"scene", "frame", "css": [w, h], "drawable": [w, h], "began": [{"id", "x", "y"}...],
+  // "touches"} with the fingers that went down in the latest frame that had any, in drawable
+  // pixels, and how many touches the latest frame had.
   std::string DescribeState() const;
 
  private:
@@ -56,9 +64,11 @@ class WebApp {
   bool contextLost_ = false;
   CanvasBox box_;
   double lastMs_ = 0;
+  FramePacer pacer_;
   bool started_ = false;
   bool running_ = false;  // said so to the page
   bool stopped_ = false;
+  bool paused_ = false;
   bool screenOn_ = false;
   std::vector<Touch> lastBegan_;
 };

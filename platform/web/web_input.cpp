@@ -192,18 +192,16 @@ bool WebInput::OnKey(const std::string& code, bool down, bool repeat) {
 }
 
 void WebInput::OnFocusLost() {
-  // Keys and buttons released while another window has the focus never come back as events.
+  // Keys, buttons and fingers released while the page is away never come back as events.
   keys.ReleaseAll();
   OnMouse(0, 0, Phase::Cancel);
+  touches.CancelAll();
+  fingers_ = FingerIds();
+  if (onAway) onAway();
 }
 
 void WebInput::OnVisibility(bool visible) {
-  if (!visible) {
-    OnFocusLost();
-    touches.CancelAll();
-    fingers_ = FingerIds();
-  }
-  if (onVisibility) onVisibility(visible);
+  if (!visible) OnFocusLost();
 }
 
 }  // namespace engine

@@ -47,8 +47,9 @@ class WebInput {
   // Told of every press (finger, button or key), inside the page's event handler, where the
   // browser lets sound start.
   std::function<void()> onGesture;
-  // The page was hidden or shown again.
-  std::function<void(bool visible)> onVisibility;
+  // The player looked away: the page was hidden or the window lost the focus. Every finger,
+  // button and key is lifted first, since their releases would never arrive.
+  std::function<void()> onAway;
 
   // What the page's event handlers hand on (the C callbacks call these).
   enum class Phase { Down, Move, Up, Cancel };

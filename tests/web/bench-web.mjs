@@ -34,18 +34,6 @@ const probe = () => {
     });
 };
 
-// A display of `hz` stood in for by a timer.
-const display = (hz) => {
-  const interval = 1000 / hz;
-  const start = performance.now();
-  // The next refresh after now, however long the last callback took.
-  window.requestAnimationFrame = (cb) => {
-    const now = performance.now();
-    const next = start + Math.ceil((now - start + 0.1) / interval) * interval;
-    return setTimeout(() => cb(performance.now()), next - now);
-  };
-};
-
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
 const mb = (n) => (n / 1e6).toFixed(2);
@@ -174,7 +162,7 @@ async function play(browser, url, seconds) {
 // The game's frames a second on a display of `hz`, at one device pixel so fill costs little.
 async function paced(browser, url, hz) {
   const viewport = { width: 270, height: 480, scale: 1 };
-  const p = await newPhone(browser, { script: `(${display})(${hz})`, viewport });
+  const p = await newPhone(browser, { script: h.displayAt(hz), viewport });
   try {
     await firstFrame(p, url);
     await p.page.waitForTimeout(1000);

@@ -60,6 +60,31 @@ const waitMenuReady = (page) =>
     "the menu's cover to slide away",
   );
 
+// A desktop window with a mouse and keys, no touch screen.
+async function withDesktop(body) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  try {
+    const page = await context.newPage();
+    const lines = [];
+    page.on("console", (m) => lines.push(m.text()));
+    await body({ page, lines });
+  } finally {
+    await context.close();
+  }
+}
+
+// A new player's first tap on the right half, once the menu takes touches, starts the round.
+async function startRound(page, cdp, lines) {
+  await page.goto(server.url);
+  await h.waitRunning(page, lines);
+  await waitShowing(page, "FireTutorial");
+  await waitMenuReady(page);
+  const box = await h.canvasBox(page);
+  await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
+  await waitGone(page, "MainMenuPanel");
+  return box;
+}
+
 describe("the game in a phone's browser", { timeout: 240000 }, () => {
   test("a new player: the menu, the first tap, two fingers at once and the round", () =>
     withPhone({}, async ({ page, cdp, lines }) => {
@@ -163,12 +188,8 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       assert.deepEqual(complaints, []);
     }));
 
-  test("a desktop window: a portrait column, the mouse as a finger, keys, lost graphics, quit", async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-    try {
-      const page = await context.newPage();
-      const lines = [];
-      page.on("console", (m) => lines.push(m.text()));
+  test("a desktop window: a portrait column, the mouse as a finger, keys, lost graphics, quit", () =>
+    withDesktop(async ({ page, lines }) => {
       await page.goto(server.url);
       await h.waitRunning(page, lines);
       // 9:16 in the middle of the window.
@@ -220,10 +241,7 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       assert.equal(await again.isVisible(), true);
       await again.click();
       await h.waitRunning(page, lines);
-    } finally {
-      await context.close();
-    }
-  });
+    }));
 
   test("a ratio-3 phone draws two pixels per CSS pixel, and fingers land where they touch", () =>
     withPhone({ scale: 3 }, async ({ page, cdp, lines }) => {
@@ -272,6 +290,127 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       own.stop();
     }
   });
+
+  test("back from hiding: a paused screen, no frame while away, fingers lifted, a touch goes on", () =>
+    withPhone({}, async ({ page, cdp, lines }) => {
+      await startRound(page, cdp, lines);
+      // A finger held on the road when the phone locks; its release never arrives.
+      await h.touch.start(cdp, [{ x: 60, y: 700, id: 31 }]);
+      await h.until(() => h.query.state(page), (s) => s.touches === 1, "the finger down");
+
+      await h.setVisible(page, false);
+      assert.equal(await page.evaluate(() => window.hordeStatus), "paused: touch to play on");
+      assert.deepEqual(await audioStates(page), ["suspended"], "sound while hidden");
+      const away = await h.query.state(page);
+      const at = (await h.query.object(page, "Player")).position;
+      await page.waitForTimeout(1000);
+      await h.setVisible(page, true);
+      await page.waitForTimeout(1000);
+      // Back, the game still waits: not one frame ran, and the horde did not move on.
+      assert.equal((await h.query.state(page)).frame, away.frame, "frames ran while away");
+      assert.deepEqual((await h.query.object(page, "Player")).position, at);
+      assert.equal(await page.locator("#message").innerText(), "Paused\nTouch to play on");
+      assert.deepEqual(await audioStates(page), ["suspended"], "sound before the touch");
+      h.saveShot("web-paused.png", await page.screenshot());
+
+      // The touch on the paused screen goes on; it is not a touch in the game.
+      await h.touch.start(cdp, [{ x: 195, y: 420, id: 32 }]);
+      await h.touch.end(cdp);
+      await page.waitForFunction(() => window.hordeStatus === "running");
+      await h.frames(page, 10);
+      const back = await h.query.state(page);
+      assert.equal(back.touches, 0, "the finger held when the page hid is still down");
+      assert.deepEqual(await audioStates(page), ["running"]);
+      assert.equal((await h.query.object(page, "PlayingPanel")).active, true);
+    }));
+
+  test("fingers and the mouse: one lifts of two, a finger takes over from the mouse", () =>
+    withPhone({}, async ({ page, cdp, lines }) => {
+      await startRound(page, cdp, lines);
+      const touching = (n, what) => h.until(() => h.query.state(page), (s) => s.touches === n, what);
+
+      const a = { x: 60, y: 700, id: 41 };
+      const b = { x: 330, y: 700, id: 42 };
+      await h.touch.start(cdp, [a, b]);
+      await touching(2, "two fingers down");
+      await h.touch.end(cdp, [a]);
+      await h.frames(page, 5);
+      await touching(1, "one finger left after lifting the other");
+      await h.touch.end(cdp, [b]);
+      await touching(0, "no finger after lifting the last");
+
+      // The mouse is one more finger while no real finger is down; a finger takes over.
+      await page.mouse.move(100, 700);
+      await page.mouse.down();
+      const mouse = await h.until(() => h.query.state(page), (s) => s.touches === 1, "the mouse down");
+      await h.touch.start(cdp, [a]);
+      const finger = await h.until(
+        () => h.query.state(page),
+        (s) => s.touches === 1 && s.began.length === 1 && s.began[0].id !== mouse.began[0].id,
+        "the finger instead of the mouse",
+      );
+      await page.mouse.up();
+      await h.frames(page, 5);
+      assert.equal((await h.query.state(page)).touches, 1, "the mouse's release lifted the finger");
+      // While a finger is down the mouse is not a second one.
+      await page.mouse.down();
+      await h.frames(page, 5);
+      const still = await h.query.state(page);
+      assert.equal(still.touches, 1);
+      assert.deepEqual(still.began, finger.began);
+      await page.mouse.up();
+      await h.touch.end(cdp);
+      await touching(0, "nothing down at the end");
+    }));
+
+  test("frame pacing: the game's 60 frames a second on 60, 90, 120 and 144 Hz displays", async () => {
+    for (const hz of [60, 90, 120, 144]) {
+      await withPhone(
+        { initScript: h.displayAt(hz, { ownClock: true }), scale: 1, viewport: { width: 270, height: 480 } },
+        async ({ page, lines }) => {
+          await page.goto(server.url);
+          await h.waitRunning(page, lines);
+          const read = async () => ({
+            frame: (await h.query.state(page)).frame,
+            ticks: await page.evaluate(() => window.displayTicks),
+          });
+          const a = await read();
+          await h.until(read, (b) => b.ticks - a.ticks >= 3 * hz, "three seconds of the display");
+          const b = await read();
+          const fps = (b.frame - a.frame) / ((b.ticks - a.ticks) / hz);
+          // Skipping every callback sooner than 15 ms after the last gave 45 and 48 fps here.
+          assert.ok(fps >= 58 && fps <= 61, `${hz} Hz: ${fps.toFixed(1)} game frames a second`);
+        },
+      );
+    }
+  });
+
+  test("losing the focus pauses too, and a key held then is let go", () =>
+    withDesktop(async ({ page, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      await waitShowing(page, "FireTutorial");
+      await waitMenuReady(page);
+      const box = await h.canvasBox(page);
+      await page.mouse.click(box.left + box.width * 0.75, box.top + box.height * 0.55);
+      await waitGone(page, "MainMenuPanel");
+      await page.keyboard.down("KeyD");
+      await h.frames(page, 5);
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+      assert.equal(await page.evaluate(() => window.hordeStatus), "paused: touch to play on");
+      const away = await h.query.state(page);
+      await page.waitForTimeout(500);
+      assert.equal((await h.query.state(page)).frame, away.frame);
+
+      await page.mouse.click(640, 360); // on the paused screen
+      await page.waitForFunction(() => window.hordeStatus === "running");
+      await h.frames(page, 5);
+      const x0 = (await h.query.object(page, "Player")).position[0];
+      await h.frames(page, 20);
+      const x1 = (await h.query.object(page, "Player")).position[0];
+      assert.ok(Math.abs(x1 - x0) < 0.01, `D still steering after the focus came back: ${x0} -> ${x1}`);
+      await page.keyboard.up("KeyD");
+    }));
 
   test("once loaded, the page plays offline", async () => {
     const own = await h.startServer();

@@ -59,9 +59,9 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), args });
 }
 
-export async function newPhone(browser, { initScript, scale = phone.scale } = {}) {
+export async function newPhone(browser, { initScript, scale = phone.scale, viewport = phone } = {}) {
   const context = await browser.newContext({
-    viewport: { width: phone.width, height: phone.height },
+    viewport: { width: viewport.width, height: viewport.height },
     deviceScaleFactor: scale,
     hasTouch: true,
     isMobile: true,
@@ -126,9 +126,9 @@ export async function until(read, test, what, timeout = 30000) {
 export const touch = {
   start: (cdp, points) => cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points }),
   move: (cdp, points) => cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points }),
-  // `remaining` are the fingers still down afterwards.
-  end: (cdp, remaining = []) =>
-    cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: remaining }),
+  // Lifts the fingers it is given; given none, every finger still down.
+  end: (cdp, lifted = []) =>
+    cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: lifted }),
   async tap(cdp, page, x, y) {
     await this.start(cdp, [{ x, y, id: 1 }]);
     await frames(page, 3);
@@ -136,6 +136,46 @@ export const touch = {
     await frames(page, 3);
   },
 };
+
+// Headless pages are always visible: this stands in for the phone locking or the tab changing.
+export const setVisible = (page, visible) =>
+  page.evaluate((v) => {
+    Object.defineProperty(document, "visibilityState", {
+      value: v ? "visible" : "hidden",
+      configurable: true,
+    });
+    Object.defineProperty(document, "hidden", { value: !v, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, visible);
+
+// An init script for a display of `hz`, stood in for by a timer: each callback comes at the next
+// refresh after it was asked for, however long the last one took. With `ownClock` the page's
+// clock (performance.now) moves by exactly one refresh per callback, so a loaded machine that
+// delivers the callbacks late does not change what the game sees; window.displayTicks counts
+// them.
+export const displayAt = (hz, { ownClock = false } = {}) => `(() => {
+  const interval = 1000 / ${hz};
+  const real = performance.now.bind(performance);
+  const start = real();
+  window.displayTicks = 0;
+  if (${ownClock}) {
+    performance.now = () => start + window.displayTicks * interval;
+    window.requestAnimationFrame = (cb) =>
+      setTimeout(() => {
+        window.displayTicks += 1;
+        cb(performance.now());
+      }, interval);
+    return;
+  }
+  window.requestAnimationFrame = (cb) => {
+    const now = real();
+    const next = start + Math.ceil((now - start + 0.1) / interval) * interval;
+    return setTimeout(() => {
+      window.displayTicks += 1;
+      cb(real());
+    }, next - now);
+  };
+})()`;
 
 // The canvas's place in the viewport, CSS pixels.
 export const canvasBox = (page) =>
