@@ -42,7 +42,11 @@ EMSCRIPTEN_KEEPALIVE const char* horde_debug_state() {
   return out.c_str();
 }
 
-// The page's paused screen was touched.
+// The page was turned sideways, and its paused screen touched.
+EMSCRIPTEN_KEEPALIVE void horde_pause() {
+  if (game && game->app) game->app->Pause();
+}
+
 EMSCRIPTEN_KEEPALIVE void horde_resume() {
   if (game && game->app) game->app->Resume();
 }

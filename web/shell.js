@@ -14,8 +14,9 @@
   window.hordeStatus = "loading";
   const AWAY = "paused: touch to play on"; // the player looked away (WebApp::kPausedStatus)
 
-  function show(text, { progress = null, button = false } = {}) {
+  function show(text, { progress = null, button = false, over = false } = {}) {
     cover.classList.remove("gone");
+    cover.classList.toggle("over", over);
     message.textContent = text;
     bar.hidden = progress === null;
     if (progress !== null) fill.style.width = Math.round(progress * 100) + "%";
@@ -30,10 +31,11 @@
       cover.classList.add("gone");
       canvas.focus();
       keepOffline();
+      setTimeout(pauseIfSideways); // after this frame, not inside it
     } else if (status === "stopped") {
       show("Thanks for playing.", { button: true });
     } else if (status === AWAY) {
-      show("Paused\nTouch to play on");
+      show("Paused\nTouch to play on", { over: true });
     } else if (status.startsWith("paused: ")) {
       show("Paused: " + status.slice(8));
     } else if (status.startsWith("error: ")) {
@@ -74,6 +76,14 @@
   };
 
   again.addEventListener("click", () => location.reload());
+  // Turned sideways (the style sheet asks the player to turn back), the game pauses; upright
+  // again, the paused screen waits for a touch.
+  const sideways = window.matchMedia("(orientation: landscape) and (pointer: coarse) and (hover: none)");
+  function pauseIfSideways() {
+    if (sideways.matches && window.hordeStatus === "running")
+      window.Module.ccall("horde_pause", null, [], []);
+  }
+  sideways.addEventListener("change", pauseIfSideways);
   // Back from looking away, the game goes on only when the player touches the paused screen
   // (from inside the touch, where the browser lets sound start again).
   cover.addEventListener("pointerdown", (e) => {

@@ -34,7 +34,10 @@ foreach(name IN LISTS page_files built)
   file(COPY_FILE ${from} ${DIST}/${name} ONLY_IF_DIFFERENT)
   file(SHA256 ${from} digest)
   string(APPEND digests "${name}=${digest};")
-  list(APPEND cached ${name})
+  # The PNG icons are for installing the page, which fetches them itself; the game needs none.
+  if(NOT name MATCHES "\\.png$")
+    list(APPEND cached ${name})
+  endif()
 endforeach()
 
 string(SHA256 build_id "${digests}")

@@ -196,6 +196,7 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       const box = await h.canvasBox(page);
       assert.deepEqual(box, { left: (1280 - 405) / 2, top: 0, width: 405, height: 720 });
       assert.deepEqual((await h.query.state(page)).drawable, [405, 720]);
+      assert.equal(await page.locator("#turn").isVisible(), false, "a wide window with a mouse");
 
       // A click on the column's right half is the first tap.
       await waitShowing(page, "FireTutorial");
@@ -410,6 +411,46 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       const x1 = (await h.query.object(page, "Player")).position[0];
       assert.ok(Math.abs(x1 - x0) < 0.01, `D still steering after the focus came back: ${x0} -> ${x1}`);
       await page.keyboard.up("KeyD");
+    }));
+
+  test("held sideways, a phone asks to be turned and the game waits; upright, a touch goes on", () =>
+    withPhone({}, async ({ page, cdp, lines }) => {
+      await page.setViewportSize({ width: h.phone.height, height: h.phone.width });
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.hordeStatus === "paused: touch to play on");
+      assert.equal(await page.locator("#turn").isVisible(), true);
+      assert.match(await page.locator("#turn").innerText(), /Turn your phone upright/);
+      h.saveShot("web-sideways.png", await page.screenshot());
+      const frame = (await h.query.state(page)).frame;
+      await page.waitForTimeout(500);
+      assert.equal((await h.query.state(page)).frame, frame, "frames ran while sideways");
+
+      await page.setViewportSize({ width: h.phone.width, height: h.phone.height });
+      assert.equal(await page.locator("#turn").isVisible(), false);
+      assert.equal(await page.locator("#message").innerText(), "Paused\nTouch to play on");
+      await h.touch.start(cdp, [{ x: 195, y: 420, id: 51 }]);
+      await h.touch.end(cdp);
+      await page.waitForFunction(() => window.hordeStatus === "running");
+      await h.frames(page, 5);
+    }));
+
+  test("the game keeps clear of a notch and of the home-screen status bar", () =>
+    withPhone({}, async ({ page, cdp, lines }) => {
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      const usable = h.phone.height - 47 - 34;
+      assert.deepEqual(await h.canvasBox(page), { left: 0, top: 47, width: h.phone.width, height: usable });
+      const { drawable } = await h.query.state(page);
+      assert.deepEqual(drawable, [h.phone.width * h.phone.scale, usable * h.phone.scale]);
+      assert.equal(
+        await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]').href.endsWith(".png")),
+        true,
+      );
+      const icon = await fetch(new URL("icon-180.png", server.url));
+      assert.equal(icon.headers.get("content-type"), "image/png");
+      const png = Buffer.from(await icon.arrayBuffer());
+      assert.equal(png.readUInt32BE(16), 180, "the touch icon's width");
     }));
 
   test("once loaded, the page plays offline", async () => {
