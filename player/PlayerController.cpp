@@ -208,6 +208,9 @@ void PlayerController::DeactivateSidewalk() {
 engine::Routine PlayerController::Fire() {
   if (GameResources::Instance->IsPointerOverUIObject()) co_return;
   if (isOutOfAmmo || isGunProcessActive) co_return;
+  // An exit hook can free the gun while its magazine is empty (a grenade thrown during the
+  // reload): a shot then would spend a round it does not have and start a second reload.
+  if (leftAmmoInCurrentMag <= 0) co_return;
   Game().StartGame();
   if (SoundManager::Instance) SoundManager::Instance->PlaySound(fireAudioSource);
   isGunProcessActive = true;
@@ -285,7 +288,7 @@ engine::Routine PlayerController::SpawnAmmoCoroutine() {
   co_await engine::WaitForSeconds(kAmmoPackPeriod);
   for (;;) {
     // Neither the round's state nor death is asked: a dry gun gets packs for as long as it lasts.
-    if (weaponMagsLeft == 0 && leftAmmoInCurrentMag <= kAmmoPackBelowRounds) {
+    if (weaponMagsLeft <= 0 && leftAmmoInCurrentMag <= kAmmoPackBelowRounds) {
       if (const engine::TemplateRef& pack = GameResources::Instance->ammoPackPrefab) {
         const engine::Vec3 at = transform().position() + transform().forward() * kAmmoPackAhead;
         engine().scene().Instantiate(*pack, at, kNoRotation);
