@@ -52,6 +52,8 @@ void WaitForTween::await_suspend(Routine::Handle h) const {
   s.scheduler->Suspend(s);
 }
 
+bool WaitForTween::await_resume() const noexcept { return tween && tween->completed; }
+
 Scheduler::~Scheduler() { CancelAll(); }
 
 RoutineHandle Scheduler::Start(Component& host, Routine routine) {

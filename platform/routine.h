@@ -118,11 +118,14 @@ struct NextFrame : WaitBase {
 struct WaitForEndOfFrame : WaitBase {
   void await_suspend(Routine::Handle h) const;
 };
-// Resumes once the tween has completed or was stopped.
+// Resumes once the tween is no longer running, in the frame it ran to its end or was stopped.
+// Yields whether it completed: false when it was stopped without completing or its target
+// went, so the routine can tell that whoever stopped it has taken the animation over.
 struct WaitForTween : WaitBase {
   explicit WaitForTween(std::shared_ptr<TweenState> t) : tween(std::move(t)) {}
   std::shared_ptr<TweenState> tween;
   void await_suspend(Routine::Handle h) const;
+  [[nodiscard]] bool await_resume() const noexcept;
 };
 
 class Time;

@@ -23,19 +23,19 @@ struct TweenState {
   const void* target = nullptr;  // what Kill(target) matches: a Transform or a UIImage
   LifeToken targetLife;          // the tween ends with its target's object
   float duration = 0;
-  float elapsed = 0;             // within the current loop
+  float elapsed = 0;  // within the current loop
   Ease ease = Ease::Default;
   Ease defaultEase = Ease::OutQuad;  // what Ease::Default means here, fixed at creation
-  int loops = 1;                 // -1 endless
+  int loops = 1;                     // -1 endless
   int loopsDone = 0;
   LoopType loopType = LoopType::Restart;
   bool unscaled = false;
-  bool started = false;          // start values are read when the tween is made
-  bool active = true;            // false once completed or killed
+  bool started = false;  // start values are read when the tween is made
+  bool active = true;    // false once completed or killed
   bool completed = false;
-  std::function<void()> begin;   // reads the start value
+  std::function<void()> begin;       // reads the start value
   std::function<void(float)> apply;  // applies the eased progress 0..1 (punches: raw time)
-  bool raw = false;              // apply gets raw normalised time (punches shape themselves)
+  bool raw = false;                  // apply gets raw normalised time (punches shape themselves)
   std::function<void()> onComplete;
 };
 
@@ -52,7 +52,8 @@ class Tween {
   bool IsComplete() const { return s_ && s_->completed; }
   void Kill(bool complete = false);
   const std::shared_ptr<TweenState>& state() const { return s_; }
-  // co_await tween.Wait(): resumes once it completes or is stopped.
+  // `if (!co_await tween.Wait()) co_return;`: resumes once it completes or is stopped, and
+  // yields true only when it completed.
   WaitForTween Wait() const { return WaitForTween(s_); }
 
  private:
@@ -76,8 +77,7 @@ class Tweens {
   Tween Scale(Transform& t, Vec3 to, float duration);
   // Shakes around the current value and comes back to it; vibrato is oscillations per second
   // of the punch, elasticity how far back past rest each swing goes (0..1).
-  Tween PunchRotation(Transform& t, Vec3 punchEuler, float duration, int vibrato,
-                      float elasticity);
+  Tween PunchRotation(Transform& t, Vec3 punchEuler, float duration, int vibrato, float elasticity);
   Tween PunchScale(Transform& t, Vec3 punch, float duration, int vibrato, float elasticity);
   // A general tween of any value, for the engine's own widgets.
   Tween Custom(const void* target, LifeToken life, float duration, std::function<void()> begin,

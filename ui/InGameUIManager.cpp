@@ -100,12 +100,15 @@ engine::Routine InGameUIManager::GrenadeCooldown() {
   SetGrenadeReady(grenadeProgressImage, false);
   while (GameManager::Instance->gameState != GameState::Playing)
     co_await engine::WaitForEndOfFrame{};
-  // Game time: the refill stands still while the steering lesson has the game paused.
-  co_await engine()
-      .tweens()
-      .Fill(*grenadeProgressImage, 1, GameResources::Instance->GrenadeCooldown())
-      .SetEase(engine::Ease::Linear)
-      .Wait();
+  // Game time: the refill stands still while the steering lesson has the game paused. A refill
+  // stopped short leaves the button as it is.
+  const bool refilled =
+      co_await engine()
+          .tweens()
+          .Fill(*grenadeProgressImage, 1, GameResources::Instance->GrenadeCooldown())
+          .SetEase(engine::Ease::Linear)
+          .Wait();
+  if (!refilled) co_return;
   SetGrenadeReady(grenadeProgressImage, true);
 }
 

@@ -33,11 +33,18 @@ engine::Routine InfoPanel::PanelAnimation(bool isFadeIn) {
   if (isFadeIn) {
     panel->transform().localScale = engine::Vec3(0, 0, 0);
     panel->SetActive(true);
-    // Overshoot, then settle with a bounce; the bounce runs on by itself.
-    co_await tweens.Scale(panel->transform(), 1.3f, 0.5f).SetEase(engine::Ease::OutCubic).Wait();
+    // Overshoot, then settle with a bounce; the bounce runs on by itself. A pop that was cut
+    // short belongs to the press that cut it: this one goes no further.
+    const bool grown = co_await tweens.Scale(panel->transform(), 1.3f, 0.5f)
+                           .SetEase(engine::Ease::OutCubic)
+                           .Wait();
+    if (!grown) co_return;
     tweens.Scale(panel->transform(), 1.0f, 0.5f).SetEase(engine::Ease::OutBounce);
   } else {
-    co_await tweens.Scale(panel->transform(), 0.0f, 0.5f).SetEase(engine::Ease::InBounce).Wait();
+    const bool shrunk = co_await tweens.Scale(panel->transform(), 0.0f, 0.5f)
+                            .SetEase(engine::Ease::InBounce)
+                            .Wait();
+    if (!shrunk) co_return;
     panel->SetActive(false);
     tweens.Kill(relatedItemImage->transform());
     relatedItemImage->transform().setLocalEulerAngles(engine::Vec3(0, 0, 0));

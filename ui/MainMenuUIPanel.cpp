@@ -54,9 +54,11 @@ engine::Routine MainMenuUIPanel::ActivatePanel() {
   const float below = -OffScreen(engine());
   loadingPanel->anchoredPosition = engine::Vec2(0, below);
   weaponsPanel->anchoredPosition = engine::Vec2(0, below);
-  co_await tweens.AnchorPos(*loadingPanel, engine::Vec2(0, 0), 1)
-      .SetEase(engine::Ease::OutBounce)
-      .Wait();
+  // A slide stopped short belongs to whoever stopped it: the intro goes no further.
+  const bool covered = co_await tweens.AnchorPos(*loadingPanel, engine::Vec2(0, 0), 1)
+                           .SetEase(engine::Ease::OutBounce)
+                           .Wait();
+  if (!covered) co_return;
   co_await engine::WaitForSeconds(0.5f);
 
   if (PlayerprefsManager::Instance->CurrentRound() <
@@ -66,9 +68,7 @@ engine::Routine MainMenuUIPanel::ActivatePanel() {
     buttons->SetActive(true);
   }
   // A fixed distance, whatever the screen: far enough up to leave it clear.
-  co_await tweens.AnchorPos(*loadingPanel, engine::Vec2(0, 2000), 1)
-      .SetEase(engine::Ease::OutBounce)
-      .Wait();
+  tweens.AnchorPos(*loadingPanel, engine::Vec2(0, 2000), 1).SetEase(engine::Ease::OutBounce);
 }
 
 void MainMenuUIPanel::CheckSoundState() {

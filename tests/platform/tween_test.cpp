@@ -465,12 +465,13 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsPaused) {
   EXPECT_NEAR(hand.transform().position().x, 7.5f, kEps);
 }
 
-// Waits on a tween and writes down the frame it resumed in.
+// Waits on a tween and writes down the frame it resumed in and what the wait said.
 class TweenWaiter : public engine::Component {
  public:
   std::uint64_t resumedAt = 0;
+  bool completed = false;
   engine::Routine Wait(Tween t) {
-    co_await t.Wait();
+    completed = co_await t.Wait();
     resumedAt = engine().time().frameCount;
   }
 };
@@ -489,18 +490,45 @@ TEST_F(TweenTest, RoutineResumesInTheFrameTheTweenCompletes) {
   }
   ASSERT_EQ(completedAt, 4u);
   EXPECT_EQ(waiter.resumedAt, completedAt);
+  EXPECT_TRUE(waiter.completed);
   EXPECT_FALSE(handle.IsRunning());
 }
 
-TEST_F(TweenTest, RoutineResumesWhenItsTweenIsKilled) {
-  auto& waiter = obj.AddComponent<TweenWaiter>();
-  Tween t = tweens.Scale(parent.transform(), 2.0f, 10);
-  waiter.StartCoroutine(waiter.Wait(t));
-  e.Frame(0.125f);
-  EXPECT_EQ(waiter.resumedAt, 0u);
-  t.Kill();
-  e.Frame(0.125f);
-  EXPECT_EQ(waiter.resumedAt, 2u);
+// However a long tween is ended between two frames, its waiter resumes at the next tween step
+// that finds it over and learns whether it completed.
+TEST_F(TweenTest, RoutineResumesWhenItsTweenEndsEarlyAndKnowsWhetherItCompleted) {
+  struct Case {
+    const char* name;
+    std::function<void(Tween&, GameObject&)> end;
+    bool completed;
+    std::uint64_t framesToResume;
+  };
+  const std::vector<Case> cases = {
+      {"stopped through its handle", [](Tween& t, GameObject&) { t.Kill(); }, false, 1},
+      {"stopped through its target",
+       [this](Tween&, GameObject& target) { tweens.Kill(target.transform()); }, false, 1},
+      {"completed by a kill",
+       [this](Tween&, GameObject& target) { tweens.Kill(target.transform(), true); }, true, 1},
+      // The removal takes effect at the end of the next frame.
+      {"its target removed", [](Tween&, GameObject& target) { target.Destroy(); }, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& target = e.scene().CreateObject("target");
+    auto& waiter = e.scene().CreateObject("waiter").AddComponent<TweenWaiter>();
+    waiter.completed = !c.completed;
+    Tween t = tweens.Scale(target.transform(), 2.0f, 10);
+    waiter.StartCoroutine(waiter.Wait(t));
+    e.Frame(0.125f);
+    c.end(t, target);
+    const std::uint64_t endedAt = e.time().frameCount;
+    for (std::uint64_t i = 0; i < c.framesToResume; ++i) {
+      EXPECT_EQ(waiter.resumedAt, 0u);
+      e.Frame(0.125f);
+    }
+    EXPECT_EQ(waiter.resumedAt, endedAt + c.framesToResume);
+    EXPECT_EQ(waiter.completed, c.completed);
+  }
 }
 
 }  // namespace

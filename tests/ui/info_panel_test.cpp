@@ -2,6 +2,7 @@
 // shrinking shut with the close button's click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,27 @@ class InfoPanelTest : public testing::Test {
   float PanelScale() const { return panel->transform().localScale.x; }
   float PictureScale() const { return info->relatedItemImage->transform().localScale.x; }
   void Run(float seconds) { h.RunSeconds(seconds); }
+  // What the panel and its picture did, frame by frame, over some seconds.
+  struct Watched {
+    bool alwaysShown = true;
+    bool everShown = false;
+    float lowestScale = 1e9f, highestScale = -1e9f, lastScale = 0;
+    float lowestPicture = 1e9f, highestPicture = -1e9f;
+  };
+  Watched Watch(float seconds) {
+    Watched w;
+    for (int frames = static_cast<int>(seconds / h.frameTime + 0.5f); frames > 0; --frames) {
+      h.Step();
+      w.alwaysShown = w.alwaysShown && panel->activeSelf();
+      w.everShown = w.everShown || panel->activeSelf();
+      w.lowestScale = std::min(w.lowestScale, PanelScale());
+      w.highestScale = std::max(w.highestScale, PanelScale());
+      w.lastScale = PanelScale();
+      w.lowestPicture = std::min(w.lowestPicture, PictureScale());
+      w.highestPicture = std::max(w.highestPicture, PictureScale());
+    }
+    return w;
+  }
 
   engine::Engine e;
   engine::Headless h;
@@ -152,25 +174,73 @@ TEST_F(InfoPanelTest, InitOnAnOpenPanelRestartsThePopWithTheNewContent) {
   EXPECT_NEAR(PanelScale(), 1.0f, 1e-4f);
 }
 
-TEST_F(InfoPanelTest, ACloseDuringTheOpeningHidesThePanelHalfASecondAfterThePress) {
-  info->Init("New Weapon\n Unlocked", Picture("smg"), false);
-  Run(0.2f);
-  info->ClosePanelButotnPressed();
-  Run(0.45f);
-  EXPECT_TRUE(panel->activeSelf());
-  Run(0.1f);
-  EXPECT_FALSE(panel->activeSelf());
-  Run(1.0f);
-  EXPECT_FALSE(panel->activeSelf()) << "the cut-short opening does not bring it back";
-}
+// A press that cuts a pop short takes the panel over: the cut-short routine goes no further.
+// Each sequence is watched frame by frame, not only at its end.
 
-TEST_F(InfoPanelTest, ClosingTwiceEndsHidden) {
-  info->Init("New Weapon\n Unlocked", Picture("smg"), false);
+TEST_F(InfoPanelTest, InitDuringAClosingPopsOpenAgainAndKeepsThePulse) {
+  info->Init("New Mask\n Unlocked", Picture("mask"), false);
   Run(1.1f);
   info->ClosePanelButotnPressed();
   Run(0.2f);
+  info->Init("New Weapon\n Unlocked", Picture("smg"), false);
+  EXPECT_EQ(PanelScale(), 0);
+  const Watched opening = Watch(0.5f);
+  EXPECT_TRUE(opening.alwaysShown);
+  EXPECT_NEAR(opening.lastScale, 1.3f, 0.03f) << "the overshoot, as in any opening";
+  const Watched bounce = Watch(0.55f);
+  EXPECT_TRUE(bounce.alwaysShown) << "the cut-short closing hid the panel";
+  EXPECT_NEAR(bounce.lastScale, 1.0f, 1e-4f);
+  const Watched open = Watch(1.0f);
+  EXPECT_TRUE(open.alwaysShown);
+  EXPECT_EQ(open.lowestScale, 1.0f);
+  EXPECT_GT(open.highestPicture - open.lowestPicture, 0.05f) << "the picture no longer pulses";
+}
+
+TEST_F(InfoPanelTest, ACloseEarlyInTheOpeningShrinksFromWhereThePopWas) {
+  info->Init("New Weapon\n Unlocked", Picture("smg"), false);
+  Run(0.2f);
+  const float atPress = PanelScale();
+  ASSERT_GT(atPress, 0.5f);
   info->ClosePanelButotnPressed();
-  Run(0.6f);
+  const Watched closing = Watch(0.45f);
+  EXPECT_TRUE(closing.alwaysShown);
+  EXPECT_LE(closing.highestScale, atPress) << "the opening's bounce pulled the panel back up";
+  EXPECT_LT(closing.lastScale, atPress * 0.5f) << "shrinking towards nothing";
+  Run(0.1f);
+  EXPECT_FALSE(panel->activeSelf()) << "hidden half a second after the press";
+  EXPECT_NEAR(PanelScale(), 0, 1e-4f);
+  const Watched after = Watch(1.0f);
+  EXPECT_FALSE(after.everShown) << "the cut-short opening brought it back";
+  EXPECT_NEAR(after.highestScale, 0, 1e-4f);
+}
+
+TEST_F(InfoPanelTest, ACloseDuringTheBounceShrinksFromWhereTheBounceWas) {
+  info->Init("New Weapon\n Unlocked", Picture("smg"), false);
+  Run(0.7f);
+  const float atPress = PanelScale();
+  info->ClosePanelButotnPressed();
+  const Watched closing = Watch(0.45f);
+  EXPECT_TRUE(closing.alwaysShown);
+  EXPECT_LE(closing.highestScale, atPress) << "the bounce went on under the shrink";
+  Run(0.1f);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_NEAR(PanelScale(), 0, 1e-4f);
+}
+
+TEST_F(InfoPanelTest, ASecondCloseRestartsTheShrinkFromTheCurrentScale) {
+  info->Init("New Weapon\n Unlocked", Picture("smg"), false);
+  Run(1.1f);
+  info->ClosePanelButotnPressed();
+  Run(0.35f);
+  const float atSecondPress = PanelScale();
+  ASSERT_GT(atSecondPress, 0.05f);
+  info->ClosePanelButotnPressed();
+  const Watched closing = Watch(0.45f);
+  EXPECT_TRUE(closing.alwaysShown) << "the first closing hid the panel mid-shrink";
+  EXPECT_LE(closing.highestScale, atSecondPress);
+  EXPECT_GT(closing.highestPicture - closing.lowestPicture, 0.0f)
+      << "the first closing stopped the pulse before the panel shut";
+  Run(0.1f);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_NEAR(PanelScale(), 0, 1e-4f);
   EXPECT_EQ(Clicks(), 2);
