@@ -354,6 +354,56 @@ TEST_F(UiButtons, UiButtonTwoFingersKeepTheirOwnPresses) {
   EXPECT_EQ(clicksA, 4);
 }
 
+// A backend may lose a finger's lift (a window losing focus mid-touch): the press it left
+// behind must not swallow the next tap. Frames are fed as the backend would report them.
+TEST_F(UiButtons, UiButtonPressWhoseLiftWasLostDoesNotSwallowTheNextTap) {
+  using engine::Touch;
+  using engine::TouchPhase;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Touch>> frames;  // after finger 0 went down on A and stayed
+    int clicksA, clicksB;
+  };
+  const std::vector<Case> cases = {
+      {"the same finger id taps the other button",
+       {{{0, onB, {0, 0}, TouchPhase::Began}}, {{0, onB, {0, 0}, TouchPhase::Ended}}},
+       0,
+       1},
+      {"another finger taps the other button",
+       {{}, {{1, onB, {0, 0}, TouchPhase::Began}}, {{1, onB, {0, 0}, TouchPhase::Ended}}},
+       0,
+       1},
+      {"the same finger id taps the first button again",
+       {{{0, onA, {0, 0}, TouchPhase::Began}}, {{0, onA, {0, 0}, TouchPhase::Ended}}},
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicksA = clicksB = 0;
+    e.input().SetTouches({{0, onA, {0, 0}, TouchPhase::Began}});
+    e.Frame(1.0f / 60);
+    e.input().SetTouches({{0, onA, {0, 0}, TouchPhase::Stationary}});
+    e.Frame(1.0f / 60);
+    for (const std::vector<Touch>& frame : c.frames) {
+      e.input().SetTouches(frame);
+      e.Frame(1.0f / 60);
+    }
+    EXPECT_EQ(clicksA, c.clicksA);
+    EXPECT_EQ(clicksB, c.clicksB);
+    EXPECT_FALSE(button(b).pressed);
+    if (c.frames.front().empty()) {
+      // Finger 0 never showed again: its lost lift cannot be known yet. Let it come back.
+      e.input().SetTouches({{0, nowhere, {0, 0}, TouchPhase::Began}});
+      e.Frame(1.0f / 60);
+      e.input().SetTouches({{0, nowhere, {0, 0}, TouchPhase::Ended}});
+      e.Frame(1.0f / 60);
+    }
+    EXPECT_FALSE(button(a).pressed) << "the lost press outlived the finger's next touch";
+    EXPECT_EQ(clicksA, c.clicksA);
+  }
+}
+
 TEST_F(UiButtons, UiButtonNotInteractableNeverClicks) {
   button(a).interactable = false;
   headless.Tap(onA);
