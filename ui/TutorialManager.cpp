@@ -1,7 +1,9 @@
 #include "ui/TutorialManager.h"
 
+#include "game/GameManager.h"
 #include "game/GameResources.h"
 #include "platform/engine.h"
+#include "player/PlayerController.h"
 #include "progress/PlayerprefsManager.h"
 
 namespace horde {
@@ -40,6 +42,9 @@ engine::Routine TutorialManager::MoveTutorialProcess(float delay) {
   fireTutorialPanel->SetActive(false);
   // Game time: the player has already run for this long when the lesson appears.
   co_await engine::WaitForSeconds(delay);
+  // A round that ended in that second (a death, the finish line) is not paused under its panel.
+  const GameManager& game = *GameManager::Instance;
+  if (game.gameState != GameState::Playing || game.playerController->isDead) co_return;
   currenttutPhase = TutorialPhases::Move;
   engine().time().timeScale = 0;
   moveTutorialPanel->SetActive(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/ui/screens_fixture.h"
 
@@ -114,6 +115,41 @@ TEST_F(TutorialRound, SteeringDuringTheWaitDoesNotCancelTheLesson) {
   s.RunSeconds(0.8f);
   EXPECT_TRUE(T().moveTutorialPanel->activeSelf());
   EXPECT_EQ(Speed(), 0);
+}
+
+// A round that ends during the second before the steering lesson stays ended: no pause, no
+// lesson over the end panel.
+TEST(TutorialRoundEndedEarly, TheSteeringLessonDoesNotPauseAnEndedGame) {
+  struct Case {
+    const char* name;
+    void (*place)(GameFixture&, engine::Vec3);  // what stands a step ahead of the player
+    horde::InGameUIPanels panel;
+  };
+  const Case cases[] = {
+      {"killed", [](GameFixture& g, engine::Vec3 at) { g.AddOpponent(at); },
+       horde::InGameUIPanels::GameOver},
+      {"won", [](GameFixture& g, engine::Vec3 at) { g.AddTagged("FinishLine", at); },
+       horde::InGameUIPanels::Gamewon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreensGame s(FixtureOptions{.currentRound = 0});
+    s.Step();
+    s.RunSeconds(2.6f);
+    s.g.Frame({GameFixture::Began(0, kFire)});
+    s.g.Frame({GameFixture::Ended(0, kFire)});
+    ASSERT_EQ(s.g.game->gameState, GameState::Playing);
+    c.place(s.g, s.g.player->transform().position() + engine::Vec3(0, 0, 1));
+    s.RunSeconds(0.6f);
+    ASSERT_EQ(s.display().activePanel, c.panel) << "the round did not end before the lesson";
+
+    s.RunSeconds(1);
+    horde::TutorialManager& t = s.tutorial();
+    EXPECT_EQ(s.engine().time().timeScale, 1);
+    EXPECT_FALSE(t.moveTutorialPanel->activeSelf());
+    EXPECT_NE(t.CurrenttutPhase(), Phase::Move);
+    EXPECT_EQ(s.display().activePanel, c.panel);
+  }
 }
 
 TEST_F(TutorialRound, FirstRunRestoresNormalSpeed) {
