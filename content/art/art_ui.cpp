@@ -96,6 +96,17 @@ void Close(Canvas& c) {
   c.Fill(Line{{96, 32}, {32, 96}, 24}, White());
 }
 
+// A quick flick either way: a double-headed arrow between speed streaks.
+void Swipe(Canvas& c) {
+  c.Fill(Line{{30, 64}, {98, 64}, 14}, White());
+  for (float side : {-1.0f, 1.0f}) {
+    const float tip = 64 + side * 60, base = 64 + side * 32;
+    c.Fill(Grown(Polygon{{{tip, 64}, {base, 42}, {base, 86}}}, 2), White());
+  }
+  c.Fill(Line{{42, 22}, {86, 22}, 7}, White());
+  c.Fill(Line{{52, 106}, {76, 106}, 7}, White());
+}
+
 void Coin(Canvas& c) {
   Vec2 o(64, 64);
   c.Fill(Circle{o, 54}, Paint::Linear({0, 10}, {0, 118}, Hex(0xffe27a), Hex(0xd98a14)));
@@ -303,10 +314,11 @@ struct IconArt {
   void (*draw)(Canvas&);
   bool glyph;
 };
-const IconArt kIcons[] = {
-    {"sound_on", SoundOn, true}, {"sound_off", SoundOff, true}, {"shop", Cart, true},
-    {"grenade", Grenade, false}, {"restart", Restart, true},    {"home", Home, true},
-    {"close", Close, true},      {"gold", Coin, false},         {"lock", Lock, false}};
+const IconArt kIcons[] = {{"sound_on", SoundOn, true}, {"sound_off", SoundOff, true},
+                          {"shop", Cart, true},        {"grenade", Grenade, false},
+                          {"restart", Restart, true},  {"home", Home, true},
+                          {"close", Close, true},      {"gold", Coin, false},
+                          {"lock", Lock, false},       {"swipe", Swipe, true}};
 
 }  // namespace
 

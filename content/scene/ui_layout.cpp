@@ -463,11 +463,15 @@ Ref<horde::TutorialManager> BuildTutorial(Scene& scene, Transform& canvas) {
         {{0.5f, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -140}, {-32, 110}}, "Tap here to shoot", 34);
   fire.SetActive(false);
 
+  // Steering turns only for a finger faster than the hand swings: the words and the streaked
+  // arrow above the hand ask for a quick flick, not for the hand's slow drag.
   GameObject& move = Node(scene, root.transform(), "MoveTutorial", Filling());
+  Picture(scene, move.transform(), "SwipeCue",
+          Anchored({0.25f, 0.45f}, {0.5f, 0}, {0, 12}, {150, 150}), "icon_swipe");
   UIImage& moveHand = Picture(scene, move.transform(), "MoveHand",
                               Anchored({0.25f, 0.45f}, {0.5f, 1}, {0, 0}, {110, 110}), "hand");
   Label(scene, move.transform(), "Text",
-        {{0, 0.45f}, {0.5f, 0.45f}, {0.5f, 1}, {0, -140}, {-32, 110}}, "Drag here to steer", 34);
+        {{0, 0.45f}, {0.5f, 0.45f}, {0.5f, 1}, {0, -140}, {-32, 110}}, "Swipe fast to steer", 34);
   move.SetActive(false);
 
   tutorial.fireTutorialPanel = fire.ref();

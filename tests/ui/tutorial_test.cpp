@@ -104,6 +104,51 @@ TEST_F(TutorialRound, SteeringLessonPausesOneSecondAfterTheStartUntilThePlayerSt
   EXPECT_EQ(Speed(), 1);
 }
 
+// The lesson asks for a quick swipe: steering turns only for a finger faster than a hundredth
+// of the screen width a frame, and the swinging hand itself moves slower than that.
+TEST(TutorialSwipe, AShortQuickSwipeEndsTheLessonAndTheHandsSlowPaceDoesNot) {
+  struct Case {
+    const char* name;
+    float widths;  // how far the finger goes, in screen widths (negative: to the left)
+    int frames;    // over how many frames (a fiftieth of a second each)
+    bool ends;
+  };
+  const Case cases[] = {
+      {"a flick a tenth of the screen to the right in a tenth of a second", 0.1f, 5, true},
+      {"a flick a tenth of the screen to the left in a tenth of a second", -0.1f, 5, true},
+      {"a short swipe of an eighth of the screen in a fifth of a second", 0.125f, 10, true},
+      {"the hand's own pace: a fifth of the screen in a second", 0.2f, 50, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreensGame s(FixtureOptions{.currentRound = 0});
+    s.Step();
+    s.RunSeconds(2.6f);
+    s.g.Frame({GameFixture::Began(0, kFire)});
+    s.g.Frame({GameFixture::Ended(0, kFire)});
+    s.RunSeconds(1.1f);
+    horde::TutorialManager& t = s.tutorial();
+    ASSERT_EQ(t.CurrenttutPhase(), Phase::Move);
+    ASSERT_EQ(s.engine().time().timeScale, 0);
+
+    engine::TouchTracker& finger = s.g.headless.touches;
+    const float step = c.widths * GameFixture::kScreenWidth / static_cast<float>(c.frames);
+    Vec2 at = kSteer;
+    finger.Down(1, at);
+    s.Step();
+    for (int i = 0; i < c.frames; ++i) {
+      at.x += step;
+      finger.Move(1, at);
+      s.Step();
+    }
+    finger.Up(1);
+    s.Step();
+    EXPECT_EQ(t.isTutorialEnd, c.ends);
+    EXPECT_EQ(s.engine().time().timeScale, c.ends ? 1 : 0);
+    EXPECT_EQ(t.moveTutorialPanel->activeSelf(), !c.ends);
+  }
+}
+
 TEST_F(TutorialRound, SteeringDuringTheWaitDoesNotCancelTheLesson) {
   s.Step();
   s.RunSeconds(2.6f);
