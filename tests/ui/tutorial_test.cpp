@@ -19,16 +19,24 @@ using Phase = horde::TutorialManager::TutorialPhases;
 const Vec2 kFire = GameFixture::RightHalf();
 const Vec2 kSteer = GameFixture::LeftHalf();
 
+void FireOnce(ScreensGame& s) {
+  s.g.Frame({GameFixture::Began(0, kFire)});
+  s.g.Frame({GameFixture::Ended(0, kFire)});
+}
+// The menu's intro has shown the fire lesson, and the first shot has started the round.
+void StartTheRound(ScreensGame& s) {
+  s.Step();
+  s.RunSeconds(2.6f);
+  FireOnce(s);
+}
+
 class TutorialRound : public testing::Test {
  protected:
   TutorialRound() : s(FixtureOptions{.currentRound = 0}) {}
   horde::TutorialManager& T() { return s.tutorial(); }
   float Speed() { return s.engine().time().timeScale; }
   float PlayerZ() { return s.g.player->transform().position().z; }
-  void FireOnce() {
-    s.g.Frame({GameFixture::Began(0, kFire)});
-    s.g.Frame({GameFixture::Ended(0, kFire)});
-  }
+  void FireOnce() { ::FireOnce(s); }
   // A quick drag to the right on the steering half.
   void Steer() {
     s.g.Frame({GameFixture::Began(1, kSteer)});
@@ -58,9 +66,7 @@ TEST_F(TutorialRound, FireLessonTapsUntilTheFirstShot) {
 }
 
 TEST_F(TutorialRound, SteeringLessonPausesOneSecondAfterTheStartUntilThePlayerSteers) {
-  s.Step();
-  s.RunSeconds(2.6f);
-  FireOnce();
+  StartTheRound(s);
   const float z0 = PlayerZ();
   s.RunSeconds(0.9f);
   EXPECT_FALSE(T().moveTutorialPanel->activeSelf());
@@ -122,10 +128,7 @@ TEST(TutorialSwipe, AShortQuickSwipeEndsTheLessonAndTheHandsSlowPaceDoesNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScreensGame s(FixtureOptions{.currentRound = 0});
-    s.Step();
-    s.RunSeconds(2.6f);
-    s.g.Frame({GameFixture::Began(0, kFire)});
-    s.g.Frame({GameFixture::Ended(0, kFire)});
+    StartTheRound(s);
     s.RunSeconds(1.1f);
     horde::TutorialManager& t = s.tutorial();
     ASSERT_EQ(t.CurrenttutPhase(), Phase::Move);
@@ -150,9 +153,7 @@ TEST(TutorialSwipe, AShortQuickSwipeEndsTheLessonAndTheHandsSlowPaceDoesNot) {
 }
 
 TEST_F(TutorialRound, SteeringDuringTheWaitDoesNotCancelTheLesson) {
-  s.Step();
-  s.RunSeconds(2.6f);
-  FireOnce();
+  StartTheRound(s);
   s.RunSeconds(0.3f);
   Steer();
   EXPECT_EQ(T().CurrenttutPhase(), Phase::Fire);
@@ -179,10 +180,7 @@ TEST(TutorialRoundEndedEarly, TheSteeringLessonDoesNotPauseAnEndedGame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScreensGame s(FixtureOptions{.currentRound = 0});
-    s.Step();
-    s.RunSeconds(2.6f);
-    s.g.Frame({GameFixture::Began(0, kFire)});
-    s.g.Frame({GameFixture::Ended(0, kFire)});
+    StartTheRound(s);
     ASSERT_EQ(s.g.game->gameState, GameState::Playing);
     c.place(s.g, s.g.player->transform().position() + engine::Vec3(0, 0, 1));
     s.RunSeconds(0.6f);
