@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -28,36 +29,63 @@ int NameToLayer(std::string_view name) {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition;
-  return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition);
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
+std::uint64_t lastWorldStamp = 0;
+}  // namespace
+
+Transform::World& Transform::world() const {
+  const World* up = parent_ ? &parent_->world() : nullptr;
+  World& w = world_;
+  const std::uint64_t parentStamp = up ? up->stamp : 0;
+  if (w.stamp != 0 && w.parent == parent_ && w.parentStamp == parentStamp &&
+      SameBits(w.localPosition, localPosition) && SameBits(w.localRotation, localRotation) &&
+      SameBits(w.localScale, localScale))
+    return w;
+  w.localPosition = localPosition;
+  w.localRotation = localRotation;
+  w.localScale = localScale;
+  w.parent = parent_;
+  w.parentStamp = parentStamp;
+  w.stamp = ++lastWorldStamp;
+  w.hasMatrix = false;
+  if (!up) {
+    w.position = localPosition;
+    w.rotation = localRotation;
+    w.scale = localScale;
+  } else {
+    w.position = up->position + up->rotation * (up->scale * localPosition);
+    w.rotation = up->rotation * localRotation;
+    w.scale = up->scale * localScale;
+  }
+  return w;
+}
+
+Vec3 Transform::position() const { return world().position; }
 
 void Transform::setPosition(Vec3 world) {
   if (!parent_) {
     localPosition = world;
     return;
   }
-  const Vec3 s = parent_->lossyScale();
-  const Vec3 local = glm::inverse(parent_->rotation()) * (world - parent_->position());
+  const World& up = parent_->world();
+  const Vec3 s = up.scale;
+  const Vec3 local = glm::inverse(up.rotation) * (world - up.position);
   localPosition = Vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                        s.z != 0 ? local.z / s.z : 0);
 }
 
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation;
-  return parent_->rotation() * localRotation;
-}
+Quat Transform::rotation() const { return world().rotation; }
 
 void Transform::setRotation(Quat world) {
   localRotation =
       parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
 }
 
-Vec3 Transform::lossyScale() const {
-  if (!parent_) return localScale;
-  return parent_->lossyScale() * localScale;
-}
+Vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
   const Vec3 dir = worldPoint - position();
@@ -66,9 +94,14 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
 }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-               glm::scale(Mat4(1), localScale);
-  return parent_ ? parent_->localToWorld() * local : local;
+  World& w = world();
+  if (!w.hasMatrix) {
+    const Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+                       glm::scale(Mat4(1), localScale);
+    w.matrix = parent_ ? parent_->localToWorld() * local : local;
+    w.hasMatrix = true;
+  }
+  return w.matrix;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
@@ -117,6 +150,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  found_.clear();
   scene_.Register(ref);
 }
 

@@ -4,10 +4,12 @@
 // the end of the frame; after it, every Ref to the object or its components reads as null.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -69,9 +71,28 @@ class Transform {
  private:
   friend class Scene;
   friend class GameObject;
+  // The world placement, kept until this object's local fields, its parent or the parent's
+  // world placement change. The local fields are public, so a read checks them against the
+  // values the placement was made from, bit for bit, up the chain of parents.
+  struct World {
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale;
+    const Transform* parent = nullptr;
+    std::uint64_t parentStamp = 0;
+    std::uint64_t stamp = 0;  // unique per computation; 0 before the first
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    bool hasMatrix = false;
+    Mat4 matrix;
+  };
+  World& world() const;
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable World world_;
 };
 
 class GameObject {
@@ -110,9 +131,14 @@ class GameObject {
   }
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    const auto& found = Lookup<T>();
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
+  }
+  // Every component that is a T, in the order they were added.
+  template <class T, class Visit>
+  void ForEachComponent(Visit&& visit) const {
+    // By index: a visit may look other types up or add components, which rebuilds the lists.
+    for (std::size_t i = 0; i < Lookup<T>().size(); ++i) visit(*static_cast<T*>(Lookup<T>()[i]));
   }
   // This object first, then its children depth-first; inactive ones only when asked.
   template <class T>
@@ -126,8 +152,7 @@ class GameObject {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    ForEachComponent<T>([&](T& t) { out.push_back(&t); });
     for (Transform* child : transform_.children())
       child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
   }
@@ -142,9 +167,34 @@ class GameObject {
   void Attach(std::unique_ptr<Component> c);
   void RefreshActiveInHierarchy(bool parentActive);
 
+  // Lookups by type ask the type system once per object and type, not on every call; adding a
+  // component forgets what was found.
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct Found {
+    const void* type;
+    std::vector<void*> components;  // each one cast to the looked-for type
+  };
+  template <class T>
+  const std::vector<void*>& Lookup() const {
+    const void* type = TypeKey<T>();
+    for (const Found& f : found_)
+      if (f.type == type) return f.components;
+    Found f{type, {}};
+    for (auto& c : components_)
+      if (T* t = dynamic_cast<T*>(c.get()))
+        f.components.push_back(const_cast<std::remove_const_t<T>*>(t));
+    found_.push_back(std::move(f));
+    return found_.back().components;
+  }
+
   Scene& scene_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Found> found_;
   LifeToken life_ = std::make_shared<Life>();
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -312,16 +312,15 @@ std::vector<Physics::Impl::Contact> Physics::Impl::FindContacts() {
   for (const Body& b : bodies) {
     if (!b.life || !b.life->alive) continue;
     const GameObject& owner = b.body->gameObject();
-    for (const auto& component : owner.components()) {
-      const auto* mine = dynamic_cast<const Collider*>(component.get());
-      if (!mine || !Reporting(*mine)) continue;
-      const std::size_t i = Find(*mine);
-      if (i == entries.size()) continue;
+    owner.ForEachComponent<Collider>([&](const Collider& mine) {
+      if (!Reporting(mine)) return;
+      const std::size_t i = Find(mine);
+      if (i == entries.size()) return;
       const Entry& a = entries[i];
       ForEachCandidate(BoundsOf(a.box), [&](std::uint32_t j) {
         const Entry& e = entries[j];
         if (!Alive(e) || &e.collider->gameObject() == &owner) return;
-        if (!mine->isTrigger && !e.collider->isTrigger) return;
+        if (!mine.isTrigger && !e.collider->isTrigger) return;
         if (!Reporting(*e.collider) || !BoxesOverlap(a.box, e.box)) return;
         const auto self = static_cast<std::uint32_t>(i);
         if (a.index < e.index)
@@ -329,7 +328,7 @@ std::vector<Physics::Impl::Contact> Physics::Impl::FindContacts() {
         else
           found.push_back({{e.index, a.index}, j, self});
       });
-    }
+    });
   }
   std::sort(found.begin(), found.end(),
             [](const Contact& x, const Contact& y) { return x.pair < y.pair; });

@@ -180,8 +180,7 @@ void GridLayoutGroup::Layout() {
 void EventSystem::CollectGraphics(std::vector<Graphic*>& out) const {
   out.clear();
   WalkCanvases(engine_.scene(), [&](GameObject& obj, const Placement&) {
-    for (auto& c : obj.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+    obj.ForEachComponent<Graphic>([&](Graphic& g) { out.push_back(&g); });
   });
 }
 
@@ -195,13 +194,11 @@ void EventSystem::RaycastAll(Vec2 screenPos, std::vector<RaycastResult>& results
       return rect->Contains(screenPos);
     };
     bool hasGraphic = false;
-    for (auto& c : obj.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g) continue;
+    obj.ForEachComponent<Graphic>([&](const Graphic& g) {
       hasGraphic = true;
-      if (g->raycastTarget && hit()) results.push_back({obj.ref(), depth});
+      if (g.raycastTarget && hit()) results.push_back({obj.ref(), depth});
       ++depth;
-    }
+    });
     if (!hasGraphic && obj.GetComponent<Button>()) {
       if (hit()) results.push_back({obj.ref(), depth});
       ++depth;

@@ -446,61 +446,59 @@ void Renderer::Impl::Purge() {
 void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
   if (!obj.activeInHierarchy()) return;
   const Mat4 world = parent * LocalMatrix(obj.transform());
-  for (const auto& component : obj.components()) {
-    Component* c = component.get();
-    if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
-      if (!m->mesh || m->mesh->vertices.empty()) continue;
-      if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) continue;  // scaled to nothing
-      EnsureMesh(m->mesh);
-      if (!m->viewSpace) {
-        // Meshes out of the camera's view cost vertex work for nothing.
-        const GpuMesh& g = meshes[m->mesh.get()];
-        const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
-                                      glm::length(Vec3(world[2]))});
-        const Vec3 centre(view * (world * Vec4(g.centre, 1)));
-        if (!SphereMayShow(centre, g.radius * scale, frustum.fovY, frustum.aspect, frustum.nearClip,
-                           frustum.farClip)) {
-          ++stats.culled;
-          continue;
-        }
+  obj.ForEachComponent<MeshRenderer>([&](MeshRenderer& m) {
+    if (!m.mesh || m.mesh->vertices.empty()) return;
+    if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) return;  // scaled to nothing
+    EnsureMesh(m.mesh);
+    if (!m.viewSpace) {
+      // Meshes out of the camera's view cost vertex work for nothing.
+      const GpuMesh& g = meshes[m.mesh.get()];
+      const float scale = std::max(
+          {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+      const Vec3 centre(view * (world * Vec4(g.centre, 1)));
+      if (!SphereMayShow(centre, g.radius * scale, frustum.fovY, frustum.aspect, frustum.nearClip,
+                         frustum.farClip)) {
+        ++stats.culled;
+        return;
       }
-      MeshKey key;
-      key.mesh = m->mesh.get();
-      if (const MaterialAsset* mat = m->material.get()) {
-        key.lit = !mat->unlit;
-        key.fog = mat->fog;
-        key.additive = mat->additive;
-        if (mat->texture) {
-          TextureFor(mat->texture);
-          key.texture = mat->texture.get();
-        }
-      }
-      const bool blended = key.additive || m->color.a < 0.999f;
-      key.pass =
-          m->viewSpace ? (blended ? kViewBlended : kViewOpaque) : (blended ? kBlended : kOpaque);
-      items.push_back({key, {world, m->color}});
-    } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      if (s->color.a <= 0) continue;
-      PictureItem p;
-      if (s->sprite) {
-        TextureFor(s->sprite);
-        p.sprite = s->sprite.get();
-      }
-      if (const MaterialAsset* mat = s->material.get()) {
-        p.fog = mat->fog;
-        p.additive = mat->additive;
-      }
-      const auto corners = PictureCorners(world, s->size);
-      const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-      for (int k = 0; k < 4; ++k)
-        p.quad[static_cast<std::size_t>(k)] = {corners[static_cast<std::size_t>(k)], uvs[k],
-                                               s->color};
-      p.depth = (view * Vec4(Vec3(world[3]), 1)).z;
-      pictures.push_back(p);
-    } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-      if (!ps->particles().empty()) systems.push_back(ps);
     }
-  }
+    MeshKey key;
+    key.mesh = m.mesh.get();
+    if (const MaterialAsset* mat = m.material.get()) {
+      key.lit = !mat->unlit;
+      key.fog = mat->fog;
+      key.additive = mat->additive;
+      if (mat->texture) {
+        TextureFor(mat->texture);
+        key.texture = mat->texture.get();
+      }
+    }
+    const bool blended = key.additive || m.color.a < 0.999f;
+    key.pass =
+        m.viewSpace ? (blended ? kViewBlended : kViewOpaque) : (blended ? kBlended : kOpaque);
+    items.push_back({key, {world, m.color}});
+  });
+  obj.ForEachComponent<SpriteRenderer>([&](SpriteRenderer& s) {
+    if (s.color.a <= 0) return;
+    PictureItem p;
+    if (s.sprite) {
+      TextureFor(s.sprite);
+      p.sprite = s.sprite.get();
+    }
+    if (const MaterialAsset* mat = s.material.get()) {
+      p.fog = mat->fog;
+      p.additive = mat->additive;
+    }
+    const auto corners = PictureCorners(world, s.size);
+    const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int k = 0; k < 4; ++k)
+      p.quad[static_cast<std::size_t>(k)] = {corners[static_cast<std::size_t>(k)], uvs[k], s.color};
+    p.depth = (view * Vec4(Vec3(world[3]), 1)).z;
+    pictures.push_back(p);
+  });
+  obj.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
+    if (!ps.particles().empty()) systems.push_back(&ps);
+  });
   for (Transform* child : obj.transform().children()) Collect(child->gameObject(), world);
 }
 

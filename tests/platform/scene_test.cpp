@@ -1,6 +1,7 @@
 // Lifecycle order, deferred removal, handles, templates and scene reloads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,203 @@ TEST(Transforms, WorldPlacementFollowsParentsAndEulerRoundTrips) {
   auto& looker = e.scene().CreateObject("l");
   looker.transform().LookAt({0, 0, -4});
   EXPECT_NEAR(looker.transform().forward().z, -1, 1e-5);
+}
+
+// The world placement worked out from scratch, level by level, to hold the kept one against.
+struct Expected {
+  engine::Vec3 position{0};
+  engine::Quat rotation{1, 0, 0, 0};
+  engine::Vec3 scale{1};
+};
+Expected FromScratch(const engine::Transform& t) {
+  if (!t.parent()) return {t.localPosition, t.localRotation, t.localScale};
+  const Expected up = FromScratch(*t.parent());
+  return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation,
+          up.scale * t.localScale};
+}
+
+engine::Mat4 MatrixFromScratch(const engine::Transform& t) {
+  const engine::Mat4 local = glm::translate(engine::Mat4(1), t.localPosition) *
+                             glm::mat4_cast(t.localRotation) *
+                             glm::scale(engine::Mat4(1), t.localScale);
+  return t.parent() ? MatrixFromScratch(*t.parent()) * local : local;
+}
+
+void ExpectPlacedAsFromScratch(const engine::Transform& t) {
+  const Expected want = FromScratch(t);
+  const engine::Vec3 p = t.position(), s = t.lossyScale();
+  const engine::Quat r = t.rotation();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FLOAT_EQ(p[k], want.position[k]) << "position axis " << k;
+    EXPECT_FLOAT_EQ(s[k], want.scale[k]) << "scale axis " << k;
+  }
+  EXPECT_NEAR(std::abs(glm::dot(r, want.rotation)), 1, 1e-6);
+  const engine::Mat4 m = t.localToWorld(), wantM = MatrixFromScratch(t);
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) EXPECT_FLOAT_EQ(m[col][row], wantM[col][row]);
+}
+
+TEST(Transforms, AChangeAnywhereUpTheChainMovesEveryObjectBelow) {
+  using T = engine::Transform;
+  struct Case {
+    const char* what;
+    void (*change)(T& root, T& mid, T& leaf);
+    bool leafMoves;
+  };
+  const Case cases[] = {
+      {"root moved", [](T& root, T&, T&) { root.localPosition += engine::Vec3(3, -1, 2); }, true},
+      {"root turned",
+       [](T& root, T&, T&) {
+         root.setEulerAngles({0, 45, 0});
+       },
+       true},
+      {"root scaled",
+       [](T& root, T&, T&) {
+         root.localScale = {2, 3, 0.5f};
+       },
+       true},
+      {"middle moved in world",
+       [](T&, T& mid, T&) {
+         mid.setPosition({-4, 0, 9});
+       },
+       true},
+      {"middle turned",
+       [](T&, T& mid, T&) {
+         mid.setLocalEulerAngles({10, 0, 30});
+       },
+       true},
+      {"leaf moved", [](T&, T&, T& leaf) { leaf.localPosition.z = 7; }, true},
+      {"leaf turned toward a point",
+       [](T&, T&, T& leaf) {
+         leaf.LookAt({5, 5, 5});
+       },
+       false},
+      {"a zero turned negative", [](T& root, T&, T&) { root.localPosition.x = -0.0f; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    auto& root = e.scene().CreateObject("root");
+    auto& mid = e.scene().CreateObject("mid", &root.transform());
+    auto& leaf = e.scene().CreateObject("leaf", &mid.transform());
+    mid.transform().localPosition = {0, 1, 0};
+    mid.transform().setLocalEulerAngles({0, 90, 0});
+    leaf.transform().localPosition = {0, 0, 2};
+    leaf.transform().localScale = {1, 2, 1};
+    // Read everything once so that every level holds a kept placement.
+    for (T* t : {&root.transform(), &mid.transform(), &leaf.transform()}) t->localToWorld();
+    const engine::Vec3 before = leaf.transform().position();
+    c.change(root.transform(), mid.transform(), leaf.transform());
+    for (T* t : {&root.transform(), &mid.transform(), &leaf.transform()})
+      ExpectPlacedAsFromScratch(*t);
+    EXPECT_EQ(leaf.transform().position() != before, c.leafMoves);
+  }
+}
+
+TEST(Transforms, ReparentedChildFollowsItsNewParentOnly) {
+  Engine e;
+  auto& a = e.scene().CreateObject("a");
+  auto& b = e.scene().CreateObject("b");
+  auto& child = e.scene().CreateObject("child", &a.transform());
+  a.transform().localPosition = {1, 0, 0};
+  b.transform().localPosition = {0, 0, 10};
+  b.transform().setEulerAngles({0, 90, 0});
+  child.transform().localPosition = {0, 2, 0};
+  EXPECT_FLOAT_EQ(child.transform().position().y, 2);
+
+  // Keeping the world placement: the child stays put, then moves with b and no longer with a.
+  child.transform().SetParent(&b.transform());
+  EXPECT_NEAR(glm::length(child.transform().position() - engine::Vec3(1, 2, 0)), 0, 1e-5);
+  a.transform().localPosition = {50, 0, 0};
+  EXPECT_NEAR(glm::length(child.transform().position() - engine::Vec3(1, 2, 0)), 0, 1e-5);
+  b.transform().localPosition += engine::Vec3(0, 5, 0);
+  EXPECT_NEAR(glm::length(child.transform().position() - engine::Vec3(1, 7, 0)), 0, 1e-5);
+  ExpectPlacedAsFromScratch(child.transform());
+
+  // Keeping the local placement: the same offset, now from a.
+  child.transform().SetParent(&a.transform(), false);
+  ExpectPlacedAsFromScratch(child.transform());
+  EXPECT_EQ(a.transform().childCount(), 1);
+  EXPECT_EQ(b.transform().childCount(), 0);
+
+  // Out to the root: its local placement is its world one from then on.
+  child.transform().SetParent(nullptr);
+  a.transform().localPosition = {-50, 0, 0};
+  ExpectPlacedAsFromScratch(child.transform());
+  EXPECT_EQ(child.transform().position(), child.transform().localPosition);
+}
+
+TEST(Transforms, RemovalLeavesTheRestPlacedByWhatRemains) {
+  Engine e;
+  engine::Headless h(e);
+  auto& parent = e.scene().CreateObject("parent");
+  auto& gone = e.scene().CreateObject("gone", &parent.transform());
+  auto& stays = e.scene().CreateObject("stays", &parent.transform());
+  auto& moved = e.scene().CreateObject("moved", &gone.transform());
+  parent.transform().localPosition = {0, 0, 5};
+  gone.transform().localPosition = {3, 0, 0};
+  stays.transform().localPosition = {0, 1, 0};
+  moved.transform().localPosition = {0, 0, 1};
+  moved.transform().position();
+  // Taken out from under the object that is removed, it keeps its place in the world.
+  moved.transform().SetParent(nullptr);
+  gone.Destroy();
+  h.Step();
+  EXPECT_EQ(parent.transform().childCount(), 1);
+  parent.transform().localPosition = {0, 0, -5};
+  ExpectPlacedAsFromScratch(stays.transform());
+  EXPECT_NEAR(glm::length(stays.transform().position() - engine::Vec3(0, 1, -5)), 0, 1e-6);
+  EXPECT_NEAR(glm::length(moved.transform().position() - engine::Vec3(3, 0, 6)), 0, 1e-6);
+
+  // A new object, perhaps where the removed one lay in memory, places its child afresh.
+  auto& fresh = e.scene().CreateObject("fresh");
+  fresh.transform().localPosition = {0, 20, 0};
+  moved.transform().SetParent(&fresh.transform(), false);
+  ExpectPlacedAsFromScratch(moved.transform());
+  EXPECT_NEAR(moved.transform().position().y, 20, 1e-6);
+}
+
+// Lookups by type: derived types answer for their bases, the first added wins, and a later
+// addition is seen at once.
+class Shape : public engine::Component {};
+class Circle : public Shape {};
+class Square : public Shape {};
+class Label : public engine::Component {};
+
+TEST(ComponentLookup, FindsByTypeOrBaseInOrderAndSeesLaterAdditions) {
+  Engine e;
+  auto& obj = e.scene().CreateObject("obj");
+  EXPECT_EQ(obj.GetComponent<Shape>(), nullptr);
+  auto& label = obj.AddComponent<Label>();
+  EXPECT_EQ(obj.GetComponent<Shape>(), nullptr) << "asked before, now still none";
+  auto& square = obj.AddComponent<Square>();
+  EXPECT_EQ(obj.GetComponent<Shape>(), &square);
+  EXPECT_EQ(obj.GetComponent<Circle>(), nullptr);
+  auto& circle = obj.AddComponent<Circle>();
+  EXPECT_EQ(obj.GetComponent<Circle>(), &circle);
+  EXPECT_EQ(obj.GetComponent<Shape>(), &square) << "the first added of the base wins";
+  EXPECT_EQ(obj.GetComponent<Label>(), &label);
+  EXPECT_EQ(label.GetComponent<Circle>(), &circle);
+
+  std::vector<engine::Component*> shapes;
+  obj.ForEachComponent<Shape>([&](Shape& s) { shapes.push_back(&s); });
+  EXPECT_EQ(shapes, (std::vector<engine::Component*>{&square, &circle}));
+
+  // A visit that adds a component and looks other types up still sees each shape once.
+  shapes.clear();
+  obj.ForEachComponent<Shape>([&](Shape& s) {
+    shapes.push_back(&s);
+    obj.GetComponent<Label>();
+    if (shapes.size() == 1) obj.AddComponent<Label>();
+  });
+  EXPECT_EQ(shapes, (std::vector<engine::Component*>{&square, &circle}));
+
+  auto& child = e.scene().CreateObject("child", &obj.transform());
+  auto& inner = child.AddComponent<Circle>();
+  std::vector<Shape*> below;
+  obj.GetComponentsInChildren<Shape>(below);
+  EXPECT_EQ(below, (std::vector<Shape*>{&square, &circle, &inner}));
+  EXPECT_EQ(child.GetComponentInChildren<Shape>(), &inner);
 }
 
 }  // namespace
