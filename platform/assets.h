@@ -1,11 +1,13 @@
 // Assets made by the game's own code: pictures, materials, meshes and sound clips.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,17 +62,38 @@ struct Mesh {
 };
 using MeshRef = std::shared_ptr<const Mesh>;
 
-// PCM sound, mono or stereo, 16-bit.
-struct AudioClip {
+// PCM sound, mono or stereo, 16-bit. A clip the game synthesises is made on first use, so a
+// sound never played costs nothing; its maker may tell the length up front.
+class AudioClip {
+ public:
+  using Make = std::function<std::vector<std::int16_t>()>;
+  AudioClip() = default;
+  AudioClip(std::string clipName, int rate, int channelCount, Make make,
+            std::optional<std::size_t> frames = std::nullopt)
+      : name(std::move(clipName)),
+        sampleRate(rate),
+        channels(channelCount),
+        make_(std::move(make)),
+        frames_(frames) {}
+
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<std::int16_t> samples;
-  float length() const {
-    return samples.empty() ? 0.0f
-                           : static_cast<float>(samples.size()) / static_cast<float>(channels) /
-                                 static_cast<float>(sampleRate);
-  }
+
+  // Interleaved by channel; made on the first call (safe from any thread).
+  const std::vector<std::int16_t>& samples() const;
+  void setSamples(std::vector<std::int16_t> made);
+  // Whether the samples exist yet.
+  bool made() const { return made_; }
+  // Seconds; from the frame count given up front when there is one, else from the samples.
+  float length() const;
+
+ private:
+  Make make_;
+  std::optional<std::size_t> frames_;
+  mutable std::once_flag once_;
+  mutable std::vector<std::int16_t> samples_;
+  mutable std::atomic<bool> made_ = false;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

@@ -4,8 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace content {
 namespace {
@@ -255,15 +259,16 @@ engine::AudioClipRef Finish(std::string name, Buffer buf, float peakDb, bool loo
   float peak = 0;
   for (float s : buf) peak = std::max(peak, std::abs(s));
   const float gain = peak > 0 ? std::pow(10.0f, peakDb / 20.0f) / peak : 0.0f;
+  std::vector<std::int16_t> samples(buf.size());
+  for (std::size_t i = 0; i < buf.size(); ++i) {
+    const float x = std::clamp(buf[i] * gain, -1.0f, 1.0f) * 32767.0f;
+    samples[i] = static_cast<std::int16_t>(x + (x < 0 ? -0.5f : 0.5f));
+  }
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = std::move(name);
   clip->sampleRate = kSoundSampleRate;
   clip->channels = 1;
-  clip->samples.resize(buf.size());
-  for (std::size_t i = 0; i < buf.size(); ++i) {
-    const float x = std::clamp(buf[i] * gain, -1.0f, 1.0f) * 32767.0f;
-    clip->samples[i] = static_cast<std::int16_t>(x + (x < 0 ? -0.5f : 0.5f));
-  }
+  clip->setSamples(std::move(samples));
   return clip;
 }
 
@@ -766,13 +771,21 @@ engine::AudioClipRef MakeZombieDeath(int variant) {
 // ---------------------------------------------------------------------------------------------
 // Music.
 
+namespace {
+// 105 beats a minute: a beat is exactly 12600 samples, so the grid never drifts.
+constexpr int kMusicBeat = kSoundSampleRate * 60 / 105;
+constexpr int kMusicBars = 20;
+constexpr std::size_t kMusicLoop = static_cast<std::size_t>(kMusicBeat * 4 * kMusicBars);
+constexpr float kAmbienceSeconds = 30;
+std::size_t AmbienceLoop() { return static_cast<std::size_t>(Samples(kAmbienceSeconds)); }
+}  // namespace
+
 engine::AudioClipRef MakeBackgroundMusic() {
-  // 105 beats a minute: a beat is exactly 12600 samples, so the grid never drifts.
-  const int beat = kSoundSampleRate * 60 / 105;
+  const int beat = kMusicBeat;
   const int sixteenth = beat / 4;
   const int bar = beat * 4;
-  constexpr int kBars = 20;
-  const std::size_t loop = static_cast<std::size_t>(bar * kBars);
+  constexpr int kBars = kMusicBars;
+  const std::size_t loop = kMusicLoop;
   const float barSeconds = Time(bar);
 
   // D minor; five sections of four bars, one chord a bar. The last A major leads back to D.
@@ -944,8 +957,8 @@ engine::AudioClipRef MakeBackgroundMusic() {
 }
 
 engine::AudioClipRef MakeAmbience() {
-  constexpr float kSeconds = 30;
-  const std::size_t loop = static_cast<std::size_t>(Samples(kSeconds));
+  constexpr float kSeconds = kAmbienceSeconds;
+  const std::size_t loop = AmbienceLoop();
   const std::size_t fade = static_cast<std::size_t>(Samples(1.5f));
   // Slow movements repeat a whole number of times per loop, so they are seamless by design.
   auto lfo = [&](std::size_t i, int cycles, float phase) {
@@ -1013,14 +1026,39 @@ std::vector<engine::AudioClipRef> SoundBank::Group(const std::string& prefix) co
   return out;
 }
 
+namespace {
+// A clip of the bank, synthesised when first played. The music loops know their length up
+// front, so a game that plays them where nobody hears (the headless one) never makes them.
+engine::AudioClipRef Later(std::string name, std::function<engine::AudioClipRef()> make,
+                           std::optional<std::size_t> frames = std::nullopt) {
+  return std::make_shared<engine::AudioClip>(
+      std::move(name), kSoundSampleRate, 1, [make = std::move(make)] { return make()->samples(); },
+      frames);
+}
+}  // namespace
+
 SoundBank BuildSoundBank() {
   SoundBank bank;
   const engine::AudioClipRef all[] = {
-      MakePistolShot(),   MakeRifleShot(),       MakeSmgShot(),      MakeShotgunShot(),
-      MakeHeavyShot(),    MakeLaserShot(),       MakeReload(),       MakeGrenadeThrow(),
-      MakeExplosion(),    MakeButtonClick(),     MakeGameWon(),      MakeFootsteps(),
-      MakePlayerDeath(1), MakePlayerDeath(2),    MakeZombieDeath(1), MakeZombieDeath(2),
-      MakeZombieDeath(3), MakeBackgroundMusic(), MakeAmbience(),
+      Later("shot_pistol", MakePistolShot),
+      Later("shot_rifle", MakeRifleShot),
+      Later("shot_smg", MakeSmgShot),
+      Later("shot_shotgun", MakeShotgunShot),
+      Later("shot_heavy", MakeHeavyShot),
+      Later("shot_laser", MakeLaserShot),
+      Later("reload", MakeReload),
+      Later("grenade_throw", MakeGrenadeThrow),
+      Later("explosion", MakeExplosion),
+      Later("button_click", MakeButtonClick),
+      Later("game_won", MakeGameWon),
+      Later("footsteps", MakeFootsteps),
+      Later("player_death_1", [] { return MakePlayerDeath(1); }),
+      Later("player_death_2", [] { return MakePlayerDeath(2); }),
+      Later("zombie_death_1", [] { return MakeZombieDeath(1); }),
+      Later("zombie_death_2", [] { return MakeZombieDeath(2); }),
+      Later("zombie_death_3", [] { return MakeZombieDeath(3); }),
+      Later("music_background", MakeBackgroundMusic, kMusicLoop),
+      Later("music_ambience", MakeAmbience, AmbienceLoop()),
   };
   for (const auto& clip : all) bank.clips[clip->name] = clip;
   return bank;

@@ -1,5 +1,5 @@
-// The game's sound effects and music, synthesised at start-up from oscillators, seeded noise,
-// envelopes and filters. Effects peak near -3 dBFS, music near -12 dBFS so effects sit on top.
+// The game's sound effects and music, synthesised from oscillators, seeded noise, envelopes and
+// filters. Effects peak near -3 dBFS, music near -12 dBFS so effects sit on top.
 #pragma once
 
 #include <map>
@@ -46,7 +46,7 @@ struct SoundBank {
   std::vector<engine::AudioClipRef> Group(const std::string& prefix) const;
 };
 
-// Synthesises every clip afresh.
+// A fresh bank; each clip is synthesised when it is first used.
 SoundBank BuildSoundBank();
 // The bank of the running game, built once on first use (safe from any thread).
 const SoundBank& GameSounds();

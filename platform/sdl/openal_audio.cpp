@@ -45,7 +45,7 @@ void OpenAlAudio::Complain(const std::string& message) {
 
 ALuint OpenAlAudio::BufferFor(const AudioClipRef& clip) {
   if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.id;
-  if (clip->samples.empty() || clip->sampleRate <= 0 ||
+  if (clip->samples().empty() || clip->sampleRate <= 0 ||
       (clip->channels != 1 && clip->channels != 2)) {
     Complain("clip \"" + clip->name + "\" has no playable samples");
     return 0;
@@ -57,9 +57,9 @@ ALuint OpenAlAudio::BufferFor(const AudioClipRef& clip) {
     Complain("no room for another sound buffer");
     return 0;
   }
-  alBufferData(id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-               clip->samples.data(),
-               static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+  alBufferData(
+      id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples().data(),
+      static_cast<ALsizei>(clip->samples().size() * sizeof(std::int16_t)), clip->sampleRate);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &id);
     Complain("clip \"" + clip->name + "\" could not be loaded");

@@ -23,7 +23,8 @@ using horde::SoundTypes;
 engine::AudioClipRef Clip(const std::string& name, float seconds = 0.01f) {
   auto c = std::make_shared<engine::AudioClip>();
   c->name = name;
-  c->samples.assign(static_cast<std::size_t>(seconds * static_cast<float>(c->sampleRate)), 0);
+  c->setSamples(std::vector<std::int16_t>(
+      static_cast<std::size_t>(seconds * static_cast<float>(c->sampleRate)), 0));
   return c;
 }
 

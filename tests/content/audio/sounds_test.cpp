@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +37,7 @@ const ExpectedClip kClips[] = {
 
 int Peak(const engine::AudioClip& clip) {
   int peak = 0;
-  for (std::int16_t s : clip.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  for (std::int16_t s : clip.samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
   return peak;
 }
 
@@ -53,7 +54,7 @@ TEST(SoundsBank, HoldsEveryClipAtTheGameRateWithAPlausibleLength) {
     EXPECT_EQ(clip->name, want.name);
     EXPECT_EQ(clip->sampleRate, content::kSoundSampleRate);
     EXPECT_TRUE(clip->channels == 1 || (want.music && clip->channels == 2));
-    EXPECT_EQ(clip->samples.size() % static_cast<std::size_t>(clip->channels), 0u);
+    EXPECT_EQ(clip->samples().size() % static_cast<std::size_t>(clip->channels), 0u);
     EXPECT_GE(clip->length(), want.minSeconds);
     EXPECT_LE(clip->length(), want.maxSeconds);
   }
@@ -83,7 +84,52 @@ TEST(SoundsBank, TwoBuildsAreSampleForSampleEqual) {
     const engine::AudioClipRef other = running.Get(name);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, clip);  // really built again
-    EXPECT_EQ(other->samples, clip->samples);
+    EXPECT_EQ(other->samples(), clip->samples());
+  }
+}
+
+TEST(SoundsBank, ClipsAreMadeOnFirstUseExactlyAsTheirMakersMakeThem) {
+  const content::SoundBank fresh = content::BuildSoundBank();
+  for (const auto& [name, clip] : fresh.clips) EXPECT_FALSE(clip->made()) << name;
+  // The music is timed by its loop without being synthesised.
+  for (const char* music : {"music_background", "music_ambience"}) {
+    const engine::AudioClipRef clip = fresh.Get(music);
+    const float told = clip->length();
+    EXPECT_FALSE(clip->made()) << music;
+    EXPECT_EQ(told, static_cast<float>(clip->samples().size()) /
+                        static_cast<float>(clip->channels) / static_cast<float>(clip->sampleRate))
+        << music;
+  }
+  const std::pair<const char*, engine::AudioClipRef> kMade[] = {
+      {"shot_pistol", content::MakePistolShot()},
+      {"shot_rifle", content::MakeRifleShot()},
+      {"shot_smg", content::MakeSmgShot()},
+      {"shot_shotgun", content::MakeShotgunShot()},
+      {"shot_heavy", content::MakeHeavyShot()},
+      {"shot_laser", content::MakeLaserShot()},
+      {"reload", content::MakeReload()},
+      {"grenade_throw", content::MakeGrenadeThrow()},
+      {"explosion", content::MakeExplosion()},
+      {"button_click", content::MakeButtonClick()},
+      {"game_won", content::MakeGameWon()},
+      {"footsteps", content::MakeFootsteps()},
+      {"player_death_1", content::MakePlayerDeath(1)},
+      {"player_death_2", content::MakePlayerDeath(2)},
+      {"zombie_death_1", content::MakeZombieDeath(1)},
+      {"zombie_death_2", content::MakeZombieDeath(2)},
+      {"zombie_death_3", content::MakeZombieDeath(3)},
+      {"music_background", content::MakeBackgroundMusic()},
+      {"music_ambience", content::MakeAmbience()},
+  };
+  ASSERT_EQ(std::size(kMade), fresh.clips.size());
+  for (const auto& [name, made] : kMade) {
+    SCOPED_TRACE(name);
+    const engine::AudioClipRef clip = fresh.Get(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(made->name, clip->name);
+    EXPECT_EQ(clip->samples(), made->samples());
+    EXPECT_TRUE(clip->made());
+    EXPECT_EQ(clip->length(), made->length());
   }
 }
 
@@ -112,7 +158,7 @@ TEST(SoundsLevels, NoClipTouchesFullScale) {
     SCOPED_TRACE(name);
     int longestRun = 0;
     int run = 0;
-    for (std::int16_t s : clip->samples) {
+    for (std::int16_t s : clip->samples()) {
       run = (s >= 32767 || s <= -32767) ? run + 1 : 0;
       longestRun = std::max(longestRun, run);
     }
@@ -151,12 +197,12 @@ std::vector<double> BandProfile(const engine::AudioClip& clip) {
   constexpr int kBands = 24;
   std::vector<double> bands(kBands, 0.0);
   const double nyquist = clip.sampleRate / 2.0;
-  for (std::size_t start = 0; start + kFrame <= clip.samples.size(); start += kFrame / 2) {
+  for (std::size_t start = 0; start + kFrame <= clip.samples().size(); start += kFrame / 2) {
     std::vector<std::complex<double>> frame(kFrame);
     for (std::size_t i = 0; i < kFrame; ++i) {
       const double hann =
           0.5 - 0.5 * std::cos(2 * 3.141592653589793 * static_cast<double>(i) / kFrame);
-      frame[i] = hann * clip.samples[start + i] / 32768.0;
+      frame[i] = hann * clip.samples()[start + i] / 32768.0;
     }
     Fft(frame);
     for (std::size_t k = 1; k < kFrame / 2; ++k) {
@@ -185,8 +231,8 @@ double Similarity(const std::vector<double>& a, const std::vector<double>& b) {
 float Duration(const engine::AudioClip& clip) {
   const int peak = Peak(clip);
   std::size_t last = 0;
-  for (std::size_t i = 0; i < clip.samples.size(); ++i)
-    if (std::abs(static_cast<int>(clip.samples[i])) * 31.6 > peak) last = i;
+  for (std::size_t i = 0; i < clip.samples().size(); ++i)
+    if (std::abs(static_cast<int>(clip.samples()[i])) * 31.6 > peak) last = i;
   return static_cast<float>(last) / static_cast<float>(clip.sampleRate);
 }
 
@@ -269,7 +315,7 @@ TEST(SoundsLoops, LoopsJoinTheirEndToTheirStartWithoutAClick) {
     SCOPED_TRACE(name);
     const engine::AudioClipRef clip = GameSounds().Get(name);
     ASSERT_EQ(clip->channels, 1);
-    const Joint joint = MeasureJoint(clip->samples, clip->sampleRate);
+    const Joint joint = MeasureJoint(clip->samples(), clip->sampleRate);
     EXPECT_LE(joint.jump, 3 * joint.typical + 2) << "typical step " << joint.typical;
   }
 }
