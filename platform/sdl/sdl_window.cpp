@@ -129,20 +129,32 @@ bool SdlWindow::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // Keys and buttons released elsewhere never come back as events.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          // Keys, buttons and fingers released elsewhere never come back as events.
           keys.ReleaseAll();
-          if (mouseDown_) touches.Cancel(kMouseFinger);
+          touches.CancelAll();
+          fingers_ = FingerIds();
           mouseDown_ = false;
+          lookedAway = true;
         }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        if (holding) {
+          pressed = pressed || (e.type == SDL_KEYDOWN && e.key.repeat == 0);
+          break;
+        }
         OnKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        if (holding) {
+          pressed = pressed || e.type == SDL_FINGERDOWN;
+          break;
+        }
         const std::int64_t device = (static_cast<std::int64_t>(e.tfinger.touchId) << 32) ^
                                     static_cast<std::int64_t>(e.tfinger.fingerId);
         const Vec2 at{e.tfinger.x * static_cast<float>(dw),
@@ -162,6 +174,10 @@ bool SdlWindow::PumpEvents() {
       }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (holding) {
+          pressed = true;
+          break;
+        }
         if (!fingers_.empty()) break;
         mouseDown_ = true;
         touches.Down(kMouseFinger, FromWindow(e.button.x, e.button.y));

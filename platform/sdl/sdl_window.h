@@ -34,6 +34,14 @@ class SdlWindow {
   // Whether the screen may dim and lock while the game runs.
   void KeepScreenOn(bool on);
 
+  // Set when the window loses the focus or is minimised; every finger, button and key is lifted
+  // then, since their releases go elsewhere. The app clears it.
+  bool lookedAway = false;
+  // While set, a press (finger, left button or key) only sets `pressed`: the touch that ends a
+  // pause is not one in the game.
+  bool holding = false;
+  bool pressed = false;
+
   // Fingers and the mouse, in drawable pixels from the bottom-left corner.
   TouchTracker touches;
   // Escape (and the back key), Space, A, D, G and the arrows.

@@ -56,10 +56,53 @@ bool WindowApp::Start(std::string& error) {
   return true;
 }
 
+void WindowApp::ShowPausedScreen(bool on) {
+  if (!on) {
+    if (pausedScreen_) {
+      pausedScreen_->SetActive(false);  // gone from this frame's picture already
+      pausedScreen_->Destroy();
+    }
+    pausedScreen_ = {};
+    return;
+  }
+  Scene& scene = engine_.scene();
+  GameObject& screen = scene.CreateObject("PausedScreen");
+  screen.AddComponent<Canvas>().sortingOrder = 1 << 20;
+  GameObject& dim = scene.CreateObject("PausedDim", &screen.transform());
+  dim.AddComponent<RectTransform>().Stretch();
+  dim.AddComponent<UIImage>().color = {0.07f, 0.08f, 0.1f, 0.72f};
+  GameObject& line = scene.CreateObject("PausedText", &screen.transform());
+  line.AddComponent<RectTransform>().Stretch();
+  Text& text = line.AddComponent<Text>();
+  text.text = "Paused\nTouch to play on";
+  text.fontSize = 48;
+  pausedScreen_ = screen.ref();
+}
+
 bool WindowApp::Frame() {
   if (!started_ || !window_.PumpEvents()) return false;
   window_.DrawableSize(width_, height_);
   engine_.input().SetScreenSize(width_, height_);
+
+  if (window_.lookedAway && !paused_) {
+    paused_ = true;
+    window_.holding = true;
+    window_.pressed = false;
+    ShowPausedScreen(true);
+  }
+  window_.lookedAway = false;
+  if (paused_) {
+    if (window_.pressed) {
+      paused_ = false;
+      window_.holding = false;
+      ShowPausedScreen(false);
+      last_ = Clock::now();  // the time away is no time the game lives through
+    } else {
+      renderer_->Draw(width_, height_);  // the stopped round, no frame of the game
+      window_.Swap();
+      return true;
+    }
+  }
 
   const std::uint64_t frame = engine_.time().frameCount + 1;
   PlayScriptedTouches(script_, scriptNext_, frame, width_, height_, window_.touches);

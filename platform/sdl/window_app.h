@@ -1,6 +1,8 @@
 // The game in a native window: one Frame() takes the events, hands touches, keys and the screen
 // size to the engine, runs the engine's frame (which draws), saves asked-for screenshots and
-// shows the picture. Run() is the native loop around it, capped at the target frame rate.
+// shows the picture. Run() is the native loop around it, paced to the target frame rate. When the
+// window loses the focus or is minimised, no frame runs: the window shows the paused screen
+// until the player presses anything, and that press is not one in the game.
 #pragma once
 
 #include <chrono>
@@ -31,6 +33,9 @@ class WindowApp {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // The stopped round, dimmed under a line that says how to go on, on a canvas over the game's.
+  void ShowPausedScreen(bool on);
+
   Engine& engine_;
   WindowOptions options_;
   SdlWindow window_;
@@ -40,6 +45,8 @@ class WindowApp {
   KeyTouches keyTouches_;
   Clock::time_point last_;
   bool started_ = false;
+  bool paused_ = false;  // the player looked away; no frame runs until a press
+  Ref<GameObject> pausedScreen_;
   int width_ = 0, height_ = 0;
   double drawSeconds_ = 0;  // of the last frame
 };
