@@ -24,7 +24,8 @@ void Usage() {
   std::fprintf(stderr,
                "usage: horde-run [--fullscreen] [--size WxH] [--prefs PATH] [--assets DIR]\n"
                "                 [--screenshot-after N --screenshot FILE]... [--frames N]\n"
-               "                 [--script FILE] [--bench-frames N [--bench-game]] [--demo]\n");
+               "                 [--script FILE] [--steady] [--seed N]\n"
+               "                 [--bench-frames N [--bench-game]] [--demo]\n");
 }
 
 }  // namespace
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   e.audio().SetBackend(std::make_unique<engine::SilentAudioBackend>());
 #endif
 
+  if (options.seed) e.random().Seed(*options.seed);
   engine::WindowApp app(e, options);
   if (!app.Start(error)) {
     std::fprintf(stderr, "horde-run: %s\n", error.c_str());

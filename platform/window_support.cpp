@@ -53,6 +53,16 @@ bool ParseWindowOptions(int argc, const char* const* argv, WindowOptions& out, s
       out.demo = true;
     } else if (arg == "--bench-game") {
       out.benchGame = true;
+    } else if (arg == "--steady") {
+      out.steady = true;
+    } else if (arg == "--seed") {
+      std::uint64_t seed = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, seed)) {
+        error = "--seed needs a whole number, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      out.seed = seed;
     } else if (arg == "--prefs") {
       if (!value(v)) return false;
       out.prefsPath = v;

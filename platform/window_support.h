@@ -32,11 +32,15 @@ struct WindowOptions {
   int benchFrames = 0;     // > 0: time this many frames of the benchmark scene, then quit
   bool benchGame = false;  // time the game's scene instead, once it has run for a while
   bool demo = false;       // the renderer's demo scene instead of the game
+  // Every frame is 1/60 s of game time whatever the clock says, and the random source starts
+  // from `seed`: a --script then plays the same game as horde-run-sim with that seed.
+  bool steady = false;
+  std::optional<std::uint64_t> seed;
 };
 
 // --fullscreen, --size WxH, --prefs PATH, --assets DIR, --screenshot-after N and --screenshot
 // FILE (repeatable, paired in order), --frames N, --script FILE, --bench-frames N, --bench-game,
-// --demo.
+// --demo, --steady, --seed N.
 // Returns false with a message on an unknown option or a bad value.
 bool ParseWindowOptions(int argc, const char* const* argv, WindowOptions& out, std::string& error);
 

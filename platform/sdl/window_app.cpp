@@ -114,7 +114,8 @@ bool WindowApp::Frame() {
 
   // The first frame follows the scene's build, which is no time the game should live through.
   const auto now = Clock::now();
-  const auto dt = frame == 1 ? 1.0f / 60.0f : static_cast<float>(Seconds(now - last_));
+  const auto dt =
+      frame == 1 || options_.steady ? 1.0f / 60.0f : static_cast<float>(Seconds(now - last_));
   last_ = now;
   drawSeconds_ = 0;
   engine_.Frame(dt);

@@ -47,7 +47,10 @@ TEST(RenderWindowOptions, EveryOptionLandsInItsField) {
                      "100",
                      "--script",
                      "tap.txt",
-                     "--demo"},
+                     "--demo",
+                     "--steady",
+                     "--seed",
+                     "7"},
                     o, error))
       << error;
   EXPECT_TRUE(o.fullscreen);
@@ -63,6 +66,8 @@ TEST(RenderWindowOptions, EveryOptionLandsInItsField) {
   EXPECT_EQ(o.frames, 100u);
   EXPECT_EQ(o.scriptPath, "tap.txt");
   EXPECT_TRUE(o.demo);
+  EXPECT_TRUE(o.steady);
+  EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.benchFrames, 0);
 
   WindowOptions plain;
@@ -71,6 +76,8 @@ TEST(RenderWindowOptions, EveryOptionLandsInItsField) {
   EXPECT_EQ(plain.width, 540);
   EXPECT_EQ(plain.height, 960);
   EXPECT_EQ(plain.frames, 0u);
+  EXPECT_FALSE(plain.steady);
+  EXPECT_FALSE(plain.seed);
 }
 
 TEST(RenderWindowOptions, BadOptionsAreRefusedWithAMessage) {
@@ -87,6 +94,8 @@ TEST(RenderWindowOptions, BadOptionsAreRefusedWithAMessage) {
       {{"--size", "540"}, "540"},
       {{"--screenshot", "a.png"}, "--screenshot-after"},
       {{"--screenshot-after", "5"}, "--screenshot"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed"}, "--seed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
