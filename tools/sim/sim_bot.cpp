@@ -292,22 +292,23 @@ bool SimBot::Shop(engine::Engine& engine, const View& view, TouchFeed& touches) 
     shopDone_ = true;
     return false;
   }
+  engine::GameObject& panel = shop->gameObject();
+  engine::Button* exit = FindButton(panel, "ExitButton");
+  const bool open = exit && Reachable(engine, *exit, hits_);
+  const ShopStep step = NextGreedyStep(*resources, *progress);
+  // Nothing (more) to buy and the shop closed: play.
+  if (!step.any() && !open) {
+    shopDone_ = true;
+    return false;
+  }
+  if (framesInScene_ < kFramesBeforeShopping) return true;
   if (shopWait_ > 0) {
     --shopWait_;
     return true;
   }
-  engine::GameObject& panel = shop->gameObject();
-  engine::Button* exit = FindButton(panel, "ExitButton");
-  const bool open = exit && Reachable(engine, *exit, hits_);
 
-  const ShopStep step = NextGreedyStep(*resources, *progress);
   bool tapped = false;
   if (!step.any()) {
-    // Nothing (more) to buy: close the shop if it is open, then play.
-    if (!open) {
-      shopDone_ = true;
-      return false;
-    }
     tapped = TapWhenSteady(engine, exit, touches);
   } else if (!open) {
     engine::Button* opener = menu->selectWeaponButton

@@ -25,6 +25,8 @@ class SimBot {
   // Frames a person takes to react: after the scene appears, and before tapping restart.
   static constexpr int kFramesBeforeFirstShot = 45;
   static constexpr int kFramesBeforeRestart = 40;
+  // Frames the menu's intro takes to uncover the menu, before the bot goes shopping.
+  static constexpr int kFramesBeforeShopping = 170;
   // Frames between two taps in the shop, and the most taps one visit may take.
   static constexpr int kFramesBetweenShopTaps = 15;
   static constexpr int kMostShopTaps = 60;
