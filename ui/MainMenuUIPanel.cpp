@@ -1,5 +1,6 @@
 #include "ui/MainMenuUIPanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/GameManager.h"
@@ -15,10 +16,14 @@ namespace horde {
 namespace {
 
 // Below (negative) or above the screen by a tenth more than its height. H is the screen height
-// in pixels, applied as layout units.
-float OffScreen(engine::Engine& e) {
-  const auto h = static_cast<float>(e.input().screenHeight());
-  return h + h / 10;
+// in pixels, applied as layout units; on a screen shorter than the canvas (under about 873 px)
+// that would leave a closed panel over part of the canvas, catching its touches, so such a
+// screen uses the canvas height instead.
+float OffScreen(const engine::RectTransform& panel) {
+  const auto h = static_cast<float>(panel.engine().input().screenHeight());
+  const engine::Canvas* canvas = panel.canvas();
+  const float canvasHeight = canvas ? canvas->sizeInUnits().y : 0;
+  return std::max(h + h / 10, canvasHeight);
 }
 
 }  // namespace
@@ -51,7 +56,7 @@ engine::Routine MainMenuUIPanel::ActivatePanel() {
   buttons->SetActive(false);
   weaponsPanel->gameObject().SetActive(false);
 
-  const float below = -OffScreen(engine());
+  const float below = -OffScreen(*loadingPanel);
   loadingPanel->anchoredPosition = engine::Vec2(0, below);
   weaponsPanel->anchoredPosition = engine::Vec2(0, below);
   // A slide stopped short belongs to whoever stopped it: the intro goes no further.
@@ -103,7 +108,7 @@ void MainMenuUIPanel::WeaponsPanelClosed() {
   // Leaves upwards and stays shown off screen; the next opening comes down from there.
   engine()
       .tweens()
-      .AnchorPos(*weaponsPanel, engine::Vec2(0, OffScreen(engine())), 1)
+      .AnchorPos(*weaponsPanel, engine::Vec2(0, OffScreen(*weaponsPanel)), 1)
       .SetEase(engine::Ease::OutBounce);
 }
 

@@ -39,6 +39,8 @@ class WeaponsPanel : public engine::Component {
   void SelectButtonPressed();
   void ExitButtonPressed();
   void DeleteDummyWeaponPrefabs();
+  // The catalogue index whose details are on show.
+  std::int32_t ShownWeaponID() const { return selectedWeaponID; }
 };
 
 // A weapon is locked while the stored round is below its unlock round.

@@ -107,6 +107,17 @@ void Swipe(Canvas& c) {
   c.Fill(Line{{52, 106}, {76, 106}, 7}, White());
 }
 
+// Chevrons that turn the shop's pages.
+void Next(Canvas& c) {
+  c.Fill(Line{{46, 28}, {86, 64}, 22}, White());
+  c.Fill(Line{{86, 64}, {46, 100}, 22}, White());
+}
+
+void Previous(Canvas& c) {
+  c.Fill(Line{{82, 28}, {42, 64}, 22}, White());
+  c.Fill(Line{{42, 64}, {82, 100}, 22}, White());
+}
+
 void Coin(Canvas& c) {
   Vec2 o(64, 64);
   c.Fill(Circle{o, 54}, Paint::Linear({0, 10}, {0, 118}, Hex(0xffe27a), Hex(0xd98a14)));
@@ -314,11 +325,11 @@ struct IconArt {
   void (*draw)(Canvas&);
   bool glyph;
 };
-const IconArt kIcons[] = {{"sound_on", SoundOn, true}, {"sound_off", SoundOff, true},
-                          {"shop", Cart, true},        {"grenade", Grenade, false},
-                          {"restart", Restart, true},  {"home", Home, true},
-                          {"close", Close, true},      {"gold", Coin, false},
-                          {"lock", Lock, false},       {"swipe", Swipe, true}};
+const IconArt kIcons[] = {
+    {"sound_on", SoundOn, true}, {"sound_off", SoundOff, true}, {"shop", Cart, true},
+    {"grenade", Grenade, false}, {"restart", Restart, true},    {"home", Home, true},
+    {"close", Close, true},      {"gold", Coin, false},         {"lock", Lock, false},
+    {"swipe", Swipe, true},      {"next", Next, true},          {"previous", Previous, true}};
 
 }  // namespace
 

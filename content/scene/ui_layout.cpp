@@ -15,6 +15,8 @@
 #include "ui/InGameUIManager.h"
 #include "ui/InfoPanel.h"
 #include "ui/MainMenuUIPanel.h"
+#include "ui/ShopChoiceLook.h"
+#include "ui/ShopTilePager.h"
 #include "ui/TutorialManager.h"
 #include "ui/UISingleWeapon.h"
 #include "ui/WeaponTileBadges.h"
@@ -140,7 +142,9 @@ Ref<T> RefTo(T& c) {
 }
 
 // The game-over and round-complete panels share one frame: a clear full-screen image that
-// takes every touch, a card, a header and the restart and home buttons at the card's foot.
+// takes every touch, a card, a header and the restart and home buttons at the card's foot. The
+// card stands low, so that its buttons lie under the spot where the firing finger rests: a
+// player still tapping to shoot after the round ended presses nothing.
 struct EndPanel {
   GameObject* root;
   GameObject* card;
@@ -153,16 +157,17 @@ EndPanel BuildEndPanel(Scene& scene, Transform& canvas, const std::string& name,
                        float headerHeight, const std::string& header, float headerSize) {
   GameObject& root = Node(scene, canvas, name, Filling());
   Paint(root, "white", kClear, true);
-  GameObject& card = Node(scene, root.transform(), "Card", Centred({0, 30}, {380, cardHeight}));
+  GameObject& card = Node(scene, root.transform(), "Card",
+                          Anchored({0.5f, 0}, {0.5f, 0}, {0, 64}, {380, cardHeight}));
   Paint(card, "panel_round", kCard, false);
   Text& title =
       Label(scene, card.transform(), "Header", TopBand(28, headerHeight, 16), header, headerSize);
   Button& restart = PlateButton(scene, card.transform(), "RestartButton",
-                                Anchored({0.5f, 0}, {0.5f, 0}, {-86, 32}, {148, 148}), kGo,
+                                Anchored({0.5f, 0}, {0.5f, 0}, {-86, 24}, {148, 148}), kGo,
                                 "icon_restart", "RETRY");
   Button& home =
       PlateButton(scene, card.transform(), "HomeButton",
-                  Anchored({0.5f, 0}, {0.5f, 0}, {86, 32}, {148, 148}), kHome, "icon_home", "HOME");
+                  Anchored({0.5f, 0}, {0.5f, 0}, {86, 24}, {148, 148}), kHome, "icon_home", "HOME");
   root.SetActive(false);
   return {&root, &card, &title, &restart, &home};
 }
@@ -380,19 +385,21 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
     if (shopRef) shopRef->ExitButtonPressed();
   });
 
-  GameObject& detail = Node(scene, s, "Detail", TopBand(160, 372, 32));
+  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
+  // of tiles and, for a catalogue of more than one page, the page buttons.
+  GameObject& detail = Node(scene, s, "Detail", TopBand(156, 332, 32));
   Paint(detail, "panel_round", kDetail, false);
   Transform& d = detail.transform();
-  UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 170, 16), nullptr);
+  UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 136, 16), nullptr);
   big.preserveAspect = true;
-  GameObject& damage = Node(scene, d, "Damage", Anchored({0, 1}, {0, 1}, {16, -196}, {150, 100}));
+  GameObject& damage = Node(scene, d, "Damage", Anchored({0, 1}, {0, 1}, {16, -160}, {150, 100}));
   Label(scene, damage.transform(), "Caption", TopBand(0, 32, 0), "DAMAGE", 26);
   Text& damageText = Label(scene, damage.transform(), "Value", TopBand(34, 62, 0), "0", 52);
   Text& amount =
-      Label(scene, d, "UpgradeAmount", Anchored({1, 1}, {1, 1}, {-16, -196}, {176, 48}), "+ 0", 40);
+      Label(scene, d, "UpgradeAmount", Anchored({1, 1}, {1, 1}, {-16, -158}, {176, 48}), "+ 0", 40);
   amount.color = kUpgradeText;
   Button& upgrade =
-      PlateButton(scene, d, "UpgradeButton", Anchored({1, 1}, {1, 1}, {-16, -250}, {176, 104}),
+      PlateButton(scene, d, "UpgradeButton", Anchored({1, 1}, {1, 1}, {-16, -212}, {176, 104}),
                   kAccent, nullptr, "UPGRADE");
   Transform& u = upgrade.gameObject().transform();
   Picture(scene, u, "Coin", Anchored({0.5f, 0.62f}, {1, 0.5f}, {-4, 0}, {44, 44}), "icon_gold");
@@ -403,25 +410,70 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
     if (shopRef) shopRef->IncreaseDamageButtonPressed();
   });
 
-  const Box choiceBox = Anchored({0.5f, 1}, {0.5f, 1}, {0, -548}, {260, 100});
-  Button& use = PlateButton(scene, s, "UseButton", choiceBox, kGo, nullptr);
-  Text& selectText = Label(scene, use.gameObject().transform(), "Label", Filling(), "Select", 40);
-  Button& buy = PlateButton(scene, s, "PurchaseButton", choiceBox, kAccent, nullptr);
+  // The use and purchase buttons share one place; their caption lies over both, so that it
+  // shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
+  GameObject& choice =
+      Node(scene, s, "Choice", Anchored({0.5f, 1}, {0.5f, 1}, {0, -500}, {260, 104}));
+  Transform& ch = choice.transform();
+  Button& use = PlateButton(scene, ch, "UseButton", Filling(), kGo, nullptr);
+  Button& buy = PlateButton(scene, ch, "PurchaseButton", Filling(), kAccent, nullptr);
   Transform& b = buy.gameObject().transform();
-  Picture(scene, b, "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {28, 0}, {56, 56}), "icon_gold");
-  Text& priceText = Label(scene, b, "Price", {{0, 0}, {1, 1}, kCentre, {30, 0}, {-90, 0}}, "0", 44);
-  for (Button* choice : {&use, &buy})
-    choice->AddListener([shopRef] {
+  GameObject& priceRow = Node(scene, b, "PriceRow", {{0, 0}, {1, 0.5f}, kCentre, {0, 4}, {0, 0}});
+  Picture(scene, priceRow.transform(), "Coin", Anchored({0.5f, 0.5f}, {1, 0.5f}, {-8, 0}, {40, 40}),
+          "icon_gold");
+  Text& priceText =
+      Label(scene, priceRow.transform(), "Price",
+            Anchored({0.5f, 0.5f}, {0, 0.5f}, {-4, 0}, {110, 46}), "0", 38, TextAlign::Left);
+  Text& selectText = Label(scene, ch, "Caption", Filling(), "Select", 38);
+  auto lockOn = [&](Button& button) {
+    GameObject& lock = Node(scene, button.gameObject().transform(), "Lock",
+                            Anchored({1, 1}, {0.5f, 0.5f}, {-10, -10}, {44, 44}));
+    Paint(lock, "icon_lock", kInk, false);
+    lock.SetActive(false);
+    return lock.ref();
+  };
+  auto& look = choice.AddComponent<horde::ShopChoiceLook>();
+  look.shop = shopRef;
+  look.caption = RefTo(*selectText.GetComponent<engine::RectTransform>());
+  look.usePlate = RefTo(*use.GetComponent<UIImage>());
+  look.purchasePlate = RefTo(*buy.GetComponent<UIImage>());
+  look.useColor = kGo;
+  look.purchaseColor = kAccent;
+  look.useLock = lockOn(use);
+  look.purchaseLock = lockOn(buy);
+  for (Button* pick : {&use, &buy})
+    pick->AddListener([shopRef] {
       if (shopRef) shopRef->SelectButtonPressed();
     });
 
-  // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units.
+  // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units; a page is two rows.
   GameObject& tiles =
-      Node(scene, s, "Tiles", Anchored({0.5f, 1}, {0.5f, 1}, {0, -672}, {368, 216}));
+      Node(scene, s, "Tiles", Anchored({0.5f, 1}, {0.5f, 1}, {0, -620}, {368, 208}));
   auto& grid = tiles.AddComponent<engine::GridLayoutGroup>();
-  grid.cellSize = {112, 100};
+  grid.cellSize = {112, 96};
   grid.spacing = {16, 16};
   grid.columns = 3;
+  auto& pager = tiles.AddComponent<horde::ShopTilePager>();
+  pager.grid = RefTo(grid);
+  pager.tilesPerPage = 6;
+  GameObject& pages = Node(scene, s, "Pages", Anchored({0.5f, 1}, {0.5f, 1}, {0, -840}, {368, 96}));
+  Ref<horde::ShopTilePager> pagerRef = RefTo(pager);
+  Button& previous =
+      PlateButton(scene, pages.transform(), "PreviousPage",
+                  Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {112, 96}), kShade, "icon_previous");
+  previous.AddListener([pagerRef] {
+    if (pagerRef) pagerRef->PreviousPage();
+  });
+  Button& next =
+      PlateButton(scene, pages.transform(), "NextPage",
+                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kShade, "icon_next");
+  next.AddListener([pagerRef] {
+    if (pagerRef) pagerRef->NextPage();
+  });
+  pager.pageText =
+      RefTo(Label(scene, pages.transform(), "Page", Centred({0, 0}, {120, 60}), "1/1", 38));
+  pager.controls = pages.ref();
+  pages.SetActive(false);
   shopObj.SetActive(false);
 
   shop.mainMenuUIPanel = refs.menu;
@@ -440,6 +492,9 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   refs.upgradeButton = RefTo(upgrade);
   refs.useButton = RefTo(use);
   refs.purchaseButton = RefTo(buy);
+  refs.pager = pagerRef;
+  refs.previousPage = RefTo(previous);
+  refs.nextPage = RefTo(next);
 
   menu.loadingPanel = RefTo(*cover.GetComponent<engine::RectTransform>());
   menu.weaponsPanel = RefTo(*shopObj.GetComponent<engine::RectTransform>());

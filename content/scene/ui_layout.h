@@ -20,6 +20,7 @@ class InGameUIManager;
 class GameWonPanel;
 class MainMenuUIPanel;
 class WeaponsPanel;
+class ShopTilePager;
 class TutorialManager;
 class InfoPanel;
 class FPSDisplay;
@@ -33,6 +34,12 @@ inline constexpr float kSafeMargin = 24;        // layout units from every edge
 inline constexpr float kMinTouchTarget = 96;    // layout units on each side
 inline constexpr float kNarrowestCanvas = 443;  // 9:19.5
 inline constexpr float kWidestCanvas = 540;     // 9:16
+
+// Where a finger that fires rests, as fractions of the canvas: the middle of the right half,
+// around the spot the fire lesson points at. Nothing that a stray shot could press lies there
+// once a round has ended.
+inline constexpr float kFiringRestLeft = 0.55f, kFiringRestRight = 0.95f;
+inline constexpr float kFiringRestBottom = 0.3f, kFiringRestTop = 0.7f;
 
 // The playing display, the death and win overlays and the two end panels, in that draw order.
 // `manager` is on the canvas-wide "InGameUI" object; its mainMenuPanel is the menu's, set by
@@ -61,6 +68,9 @@ struct MainMenuRefs {
   engine::Ref<engine::Button> upgradeButton;   // IncreaseDamageButtonPressed
   engine::Ref<engine::Button> useButton;       // SelectButtonPressed
   engine::Ref<engine::Button> purchaseButton;  // SelectButtonPressed
+  engine::Ref<horde::ShopTilePager> pager;     // pages of the shop's tiles
+  engine::Ref<engine::Button> previousPage;
+  engine::Ref<engine::Button> nextPage;
 };
 MainMenuRefs BuildMainMenu(engine::Scene& scene, engine::Transform& canvas);
 

@@ -2,12 +2,14 @@
 // button, the damage upgrade, the gold shake and the price pulse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "content/art/art.h"
 #include "content/models/weapon_models.h"
 #include "tests/ui/screens_fixture.h"
+#include "ui/ShopTilePager.h"
 #include "ui/UISingleWeapon.h"
 
 namespace {
@@ -30,20 +32,21 @@ Weapon Gun(const std::string& style, int magazine, float damage, float upgrade, 
   return w;
 }
 
-// The shop's catalogue; the stored round is 1, so the shotgun is locked.
-constexpr int kPistol = 0;   // free, equipped at the start
-constexpr int kSmg = 1;      // for sale, a fractional upgrade
+// The shop's catalogue; the stored round is 1, so the shotgun is locked. The equipped weapon is
+// not the first, so opening on the equipped one cannot pass for opening on the first.
+constexpr int kSmg = 0;      // for sale, a fractional upgrade
+constexpr int kPistol = 1;   // free, equipped at the start
 constexpr int kShotgun = 2;  // for sale, unlocks at stored round 4
 constexpr int kRifle = 3;    // for sale, owned in the tests that say so
 
 std::vector<Weapon> Catalogue() {
-  return {Gun("pistol", 12, 2, 1, 0, 0), Gun("smg", 30, 10.5f, 2.5f, 90, 0),
+  return {Gun("smg", 30, 10.5f, 2.5f, 90, 0), Gun("pistol", 12, 2, 1, 0, 0),
           Gun("shotgun", 8, 9, 3, 180, 4), Gun("rifle", 25, 4, 2, 120, 0)};
 }
 
 class Shop : public testing::Test {
  protected:
-  Shop() {
+  Shop() : s(horde::testing::FixtureOptions{.selectedWeapon = kPistol}) {
     s.g.resources->weapons.weapons = Catalogue();
     s.Step();
   }
@@ -94,7 +97,7 @@ TEST_F(Shop, TwoIdenticalRecordsShareTheFirstOnesId) {
   s.g.resources->weapons.weapons.push_back(Catalogue()[kSmg]);
   s.menu().WeaponsPanelPressed();
   ASSERT_EQ(TileCount(), 5);
-  EXPECT_EQ(Tile(1).weaponID, kSmg);
+  EXPECT_EQ(Tile(kSmg).weaponID, kSmg);
   EXPECT_EQ(Tile(4).weaponID, kSmg);
 }
 
@@ -333,6 +336,141 @@ TEST_F(Shop, ExitClicksTwiceAndSlidesTheShopAway) {
   EXPECT_EQ(s.Clicks(), 2);
   s.RunSeconds(1.1f);
   EXPECT_GT(s.menu().weaponsPanel->anchoredPosition.y, 960);
+}
+
+TEST_F(Shop, OpeningShowsTheEquippedWeaponAndItsUpgradeIsTheOneBought) {
+  Store().PlayerGold(75);
+  s.RunSeconds(3);
+  s.menu().WeaponsPanelPressed();
+  s.RunSeconds(1.1f);
+  EXPECT_EQ(P().ShownWeaponID(), kPistol);
+  s.Press(*s.screens.mainMenu.upgradeButton);
+  EXPECT_EQ(Store().GetExtraWeaponDamage(std::to_string(kPistol)), 1);
+  EXPECT_EQ(Store().GetExtraWeaponDamage(std::to_string(kSmg)), 0);
+  EXPECT_FLOAT_EQ(s.g.player->weaponDamage, 3) << "the equipped pistol hits harder at once";
+}
+
+// The use and purchase buttons as they read on screen: the caption on the one shown (for a
+// locked weapon, its opening round), and a locked weapon's button dimmed with a lock while it
+// still answers the tap with the refusal.
+TEST_F(Shop, TheCaptionShowsOnTheShownButtonAndALockedOneReadsAsUnavailable) {
+  struct Case {
+    const char* name;
+    int weapon;
+    bool ownRifle, lockRifle;
+    const char* caption;
+    bool buying;
+    bool locked;
+  };
+  s.RunSeconds(3);
+  for (Case c : {Case{"for sale, locked", kShotgun, false, false, "Round 5", true, true},
+                 Case{"owned, locked", kRifle, true, true, "Round 3", false, true},
+                 Case{"for sale", kSmg, false, false, "Select", true, false},
+                 Case{"equipped", kPistol, false, false, "Selected", false, false}}) {
+    s.g.resources->weapons.weapons[kRifle].roundToUnlockLevel = c.lockRifle ? 2 : 0;
+    if (c.ownRifle) Store().PurhcaseWeapon(std::to_string(kRifle));
+    s.menu().WeaponsPanelPressed();
+    s.RunSeconds(1.1f);
+    P().SingleWeaponButtonPressed(c.weapon);
+    s.Step();
+    const content::MainMenuRefs& ui = s.screens.mainMenu;
+    const engine::Button& shown = c.buying ? *ui.purchaseButton : *ui.useButton;
+    const engine::Button& hidden = c.buying ? *ui.useButton : *ui.purchaseButton;
+    ASSERT_TRUE(shown.gameObject().activeInHierarchy()) << c.name;
+    ASSERT_FALSE(hidden.gameObject().activeInHierarchy()) << c.name;
+
+    engine::Text& caption = *P().selectButtonText;
+    EXPECT_EQ(caption.text, c.caption) << c.name;
+    EXPECT_TRUE(caption.gameObject().activeInHierarchy()) << c.name;
+    const engine::Rect text = caption.screenRect(),
+                       button = shown.GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GE(text.x, button.x) << c.name;
+    EXPECT_GE(text.y, button.y) << c.name;
+    EXPECT_LE(text.x + text.width, button.x + button.width) << c.name;
+    EXPECT_LE(text.y + text.height, button.y + button.height) << c.name;
+    // Drawn over the button, not under it.
+    std::vector<engine::Graphic*> drawn;
+    s.engine().eventSystem().CollectGraphics(drawn);
+    const auto at = [&](const engine::Graphic* g) {
+      return std::find(drawn.begin(), drawn.end(), g) - drawn.begin();
+    };
+    EXPECT_GT(at(&caption), at(shown.GetComponent<engine::UIImage>())) << c.name;
+    if (c.buying) {
+      const engine::Rect price = P().weaponPriceText->screenRect();
+      EXPECT_TRUE(P().weaponPriceText->gameObject().activeInHierarchy()) << c.name;
+      EXPECT_LE(price.y + price.height, text.y + 1)
+          << c.name << ": the price lies under the caption";
+    }
+
+    const engine::Transform* lock = shown.gameObject().transform().Find("Lock");
+    ASSERT_NE(lock, nullptr) << c.name;
+    EXPECT_EQ(lock->gameObject().activeInHierarchy(), c.locked) << c.name;
+    const engine::Color plate = shown.GetComponent<engine::UIImage>()->color;
+    const float brightest = std::max({plate.r, plate.g, plate.b});
+    if (c.locked) {
+      EXPECT_LT(brightest, 0.45f) << c.name << ": dimmed";
+    } else {
+      EXPECT_GT(brightest, 0.6f) << c.name << ": in its colour";
+    }
+    EXPECT_TRUE(shown.interactable) << c.name;
+  }
+
+  // The dimmed button still answers: the tap reaches the select handler, which refuses.
+  P().SingleWeaponButtonPressed(kShotgun);
+  s.Step();
+  const std::size_t mark = Log().size();
+  s.Press(*s.screens.mainMenu.purchaseButton);
+  EXPECT_EQ(LogSince(mark), std::vector<std::string>{"Required Round To Unlock this weapon: 4"});
+}
+
+// A catalogue of twelve weapons: two pages of six tiles, each inside the tile area and on
+// screen, turned by the page buttons; the shop opens on the equipped weapon's page.
+TEST_F(Shop, TwelveWeaponsTakeTwoPagesAndEveryTileCanBeTapped) {
+  std::vector<Weapon> twelve;
+  const char* styles[] = {"pistol", "smg", "shotgun", "rifle"};
+  for (int i = 0; i < 12; ++i)
+    twelve.push_back(Gun(styles[i % 4], 10, static_cast<float>(i + 1), 1, 0, 0));
+  s.g.resources->weapons.weapons = twelve;
+  Store().SelectedWeapon(8);
+  s.RunSeconds(3);
+  s.menu().WeaponsPanelPressed();
+  s.RunSeconds(1.1f);
+
+  horde::ShopTilePager& pager = *s.screens.mainMenu.pager;
+  const engine::Rect area = P().weaponsParent->GetComponent<engine::RectTransform>()->screenRect();
+  const float screenHeight = static_cast<float>(horde::testing::GameFixture::kScreenHeight);
+  ASSERT_TRUE(pager.controls->activeInHierarchy());
+  EXPECT_EQ(pager.pageText->text, "2/2") << "opens on the page of weapon 8";
+  std::vector<int> tapped;
+  for (int page : {1, 0}) {
+    for (int i = 0; i < 12; ++i) {
+      const bool onPage = i / 6 == page;
+      engine::GameObject& tile = Tile(i).gameObject();
+      ASSERT_EQ(tile.activeInHierarchy(), onPage) << "tile " << i << " on page " << page;
+      if (!onPage) continue;
+      const engine::Rect r = tile.GetComponent<engine::RectTransform>()->screenRect();
+      EXPECT_GE(r.x, area.x - 0.5f) << i;
+      EXPECT_GE(r.y, area.y - 0.5f) << i;
+      EXPECT_LE(r.x + r.width, area.x + area.width + 0.5f) << i;
+      EXPECT_LE(r.y + r.height, area.y + area.height + 0.5f) << i;
+      EXPECT_LE(r.y + r.height, screenHeight) << i;
+      s.Press(*Tile(i).thisButton);
+      if (P().ShownWeaponID() == i) tapped.push_back(i);
+    }
+    s.Press(*s.screens.mainMenu.nextPage);
+  }
+  EXPECT_EQ(tapped, (std::vector<int>{6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(pager.pageText->text, "2/2") << "past the last page comes the first";
+  s.Press(*s.screens.mainMenu.previousPage);
+  EXPECT_EQ(pager.pageText->text, "1/2");
+
+  // Back to a catalogue of one page: no page buttons.
+  s.g.resources->weapons.weapons = Catalogue();
+  Store().SelectedWeapon(kPistol);
+  s.menu().WeaponsPanelPressed();
+  s.Step();
+  EXPECT_FALSE(pager.controls->activeInHierarchy());
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Tile(i).gameObject().activeInHierarchy()) << i;
 }
 
 }  // namespace

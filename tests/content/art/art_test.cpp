@@ -316,7 +316,7 @@ TEST(ArtThemes, GroundAndRoadsideTileWithoutSeams) {
 
 TEST(ArtInterface, IconsDifferAndUnknownIconsAreClear) {
   const auto& names = content::IconNames();
-  ASSERT_EQ(names.size(), 10u);
+  ASSERT_EQ(names.size(), 12u);
   std::vector<Image> icons;
   for (const std::string& n : names) icons.push_back(content::DrawIcon(n, 64));
   for (size_t i = 0; i < icons.size(); ++i)

@@ -29,8 +29,12 @@ struct Phone {
   int width, height;  // pixels
 };
 
-const Phone kPhones[] = {
-    {"Tall916", 1080, 1920}, {"Notch9195", 1080, 2340}, {"Small916", 540, 960}};
+// Phones from 9:16 to 9:20, a short one, and the browser's 9:16 column in a 1280 x 720 desktop
+// window.
+const Phone kPhones[] = {{"Tall916", 1080, 1920},    {"Notch9195", 1080, 2340},
+                         {"Small916", 540, 960},     {"Short", 394, 700},
+                         {"Tall920", 720, 1600},     {"Wide920", 1080, 2400},
+                         {"DesktopColumn", 405, 720}};
 
 // Every screen built on a phone, with a full row and a half of shop tiles laid out; nothing has
 // run a frame, so every panel stands where the layout put it.
@@ -128,6 +132,21 @@ TEST_P(Portrait, EndPanelsTakeEveryTouchOnTheFiringHalf) {
   }
 }
 
+// A player who keeps tapping to shoot once the round has ended must not press a button.
+TEST_P(Portrait, EndPanelButtonsLieAwayFromTheRestingFiringFinger) {
+  const Rect rest{content::kFiringRestLeft * Width(), content::kFiringRestBottom * 960,
+                  (content::kFiringRestRight - content::kFiringRestLeft) * Width(),
+                  (content::kFiringRestTop - content::kFiringRestBottom) * 960};
+  const content::InGameUiRefs& ui = screens.inGame;
+  for (const Button* b : {ui.gameOverRestart.get(), ui.gameOverHome.get(), ui.gameWonRestart.get(),
+                          ui.gameWonHome.get()}) {
+    const Rect r = b->GetComponent<engine::RectTransform>()->rectInCanvas();
+    const bool overlaps = r.x < rest.x + rest.width && rest.x < r.x + r.width &&
+                          r.y < rest.y + rest.height && rest.y < r.y + r.height;
+    EXPECT_FALSE(overlaps) << Describe(b->gameObject(), r);
+  }
+}
+
 TEST_P(Portrait, PlayingDisplayLeavesTheFiringHalfToTheGunButForTheGrenadeButton) {
   horde::InGameUIManager& d = *screens.inGame.manager;
   d.playingPanel->SetActive(true);
@@ -166,6 +185,102 @@ INSTANTIATE_TEST_SUITE_P(Phones, Portrait, testing::ValuesIn(kPhones),
 using horde::testing::FixtureOptions;
 using horde::testing::GameFixture;
 using horde::testing::ScreensGame;
+
+// The whole game on a phone of each size: the menu's cover once the intro has revealed the
+// menu, and the shop once it has been opened and closed, lie wholly above the canvas and catch
+// no touch; on screens of 873 pixels or more they stand a tenth more than the screen's height
+// away, as they always have.
+class ClosedPanels : public testing::TestWithParam<Phone> {
+ protected:
+  ClosedPanels() {
+    s.engine().input().SetScreenSize(GetParam().width, GetParam().height);
+    s.Step();
+    s.RunSeconds(2.6f);
+  }
+  // Every element under a grid of points over the whole screen that belongs to `panel`.
+  std::vector<std::string> Catches(const GameObject& panel) {
+    std::vector<std::string> caught;
+    const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+    for (float x = 0.5f; x < w; x += w / 24)
+      for (float y = 0.5f; y < h; y += h / 40) {
+        std::vector<engine::RaycastResult> hits;
+        s.engine().eventSystem().RaycastAll({x, y}, hits);
+        for (const auto& hit : hits)
+          if (Below(hit.gameObject.get(), panel)) caught.push_back(hit.gameObject->name);
+      }
+    return caught;
+  }
+  float Expected() const {
+    const auto h = static_cast<float>(GetParam().height);
+    return h >= 873 ? h + h / 10 : 960;
+  }
+  ScreensGame s{FixtureOptions{.currentRound = 5}};
+};
+
+TEST_P(ClosedPanels, TheCoverLeavesTheCanvas) {
+  const engine::RectTransform& cover = *s.menu().loadingPanel;
+  EXPECT_GE(cover.rectInCanvas().y, 960);
+  EXPECT_TRUE(Catches(cover.gameObject()).empty());
+  EXPECT_FALSE(s.HitsAt({GetParam().width * 0.1f, GetParam().height * 0.9f}).empty())
+      << "the sound button in the top corner takes the touch";
+}
+
+TEST_P(ClosedPanels, TheClosedShopLeavesTheCanvasAndComesBackDown) {
+  engine::RectTransform& shop = *s.menu().weaponsPanel;
+  EXPECT_FLOAT_EQ(shop.anchoredPosition.y, -Expected()) << "waits below";
+  EXPECT_LE(shop.rectInCanvas().y + shop.rectInCanvas().height, 0);
+  s.menu().WeaponsPanelPressed();
+  s.RunSeconds(1.1f);
+  EXPECT_FALSE(Catches(shop.gameObject()).empty()) << "open, it takes the touches";
+  s.shop().ExitButtonPressed();
+  s.RunSeconds(1.1f);
+  EXPECT_FLOAT_EQ(shop.anchoredPosition.y, Expected());
+  EXPECT_GE(shop.rectInCanvas().y, 960);
+  EXPECT_TRUE(shop.gameObject().activeSelf()) << "stays shown, off the canvas";
+  EXPECT_TRUE(Catches(shop.gameObject()).empty());
+  EXPECT_EQ(s.HitsAt({GetParam().width * 0.1f, GetParam().height * 0.9f}).front(), "SoundButton");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ClosedPanels, testing::ValuesIn(kPhones),
+                         [](const testing::TestParamInfo<Phone>& info) { return info.param.name; });
+
+// A touch that went down before an end panel appeared (the finger still firing, or steering)
+// never presses its buttons, even when it lifts over one; a tap that begins on the panel does.
+TEST(EndPanelButtons, AnswerOnlyATouchThatBeganOnThePanel) {
+  struct Case {
+    const char* name;
+    bool startsOnButton;  // else it slides onto the button from the firing half
+    bool beganBefore;
+    int clicks;
+  };
+  for (Case c : {Case{"held from before", true, true, 0},
+                 Case{"slid on from before", false, true, 0}, Case{"new tap", true, false, 1}}) {
+    ScreensGame s;
+    s.Step();
+    s.RunSeconds(2.6f);
+    const engine::Button& home = *s.screens.inGame.gameOverHome;
+    s.g.ClearSounds();
+    const Rect r = home.GetComponent<engine::RectTransform>()->screenRect();
+    const Vec2 button{r.x + r.width / 2, r.y + r.height / 2};
+    if (c.beganBefore) {
+      // Down on the firing half (the round starts), then the round is lost and the panel
+      // shows under the finger.
+      const Vec2 at = c.startsOnButton ? button : GameFixture::RightHalf();
+      s.g.Frame({GameFixture::Began(0, at)});
+      ASSERT_EQ(s.g.game->gameState, horde::GameState::Playing) << c.name;
+      s.display().ActivatePanel(horde::InGameUIPanels::GameOver);
+      s.g.Frames(10, {GameFixture::Stationary(0, at)});
+      s.g.Frame({GameFixture::Moved(0, button, button - at)});
+      s.g.Frame({GameFixture::Ended(0, button)});
+    } else {
+      s.display().ActivatePanel(horde::InGameUIPanels::GameOver);
+      s.Step();
+      s.Press(home);
+    }
+    s.Step();
+    EXPECT_EQ(s.Clicks(), c.clicks) << c.name << ": the home button's click";
+  }
+}
 
 // After the intro, in a lesson round and in a later one: nothing catches the middle of the
 // firing half, and a tap there starts the round.
