@@ -22,19 +22,29 @@ struct Image {
   std::vector<std::uint8_t> rgba;
 };
 
+// Corners that keep their size however large the picture is drawn (nine-slice): `pixels` of
+// the picture from each edge are drawn `units` layout units wide; only the middle stretches.
+struct SliceBorder {
+  float pixels = 0;
+  float units = 0;
+  bool sliced() const { return pixels > 0 && units > 0; }
+};
+
 // A picture drawn on first use, so a headless run never pays for its pixels.
 class SpriteAsset {
  public:
-  SpriteAsset(std::string name, std::function<Image()> draw)
-      : name_(std::move(name)), draw_(std::move(draw)) {}
+  SpriteAsset(std::string name, std::function<Image()> draw, SliceBorder border = {})
+      : name_(std::move(name)), draw_(std::move(draw)), border_(border) {}
   const std::string& name() const { return name_; }
   const Image& image() const;
   // Width over height of the picture; 1 until it is drawn.
   float aspect() const;
+  const SliceBorder& border() const { return border_; }
 
  private:
   std::string name_;
   std::function<Image()> draw_;
+  SliceBorder border_;
   mutable std::once_flag once_;
   mutable Image image_;
 };

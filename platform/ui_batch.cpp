@@ -55,6 +55,33 @@ Placement2D PlacementOf(GameObject& obj) {
   return m;
 }
 
+// Nine quads: fixed corners, edges stretched one way, the middle both ways.
+void AddSliced(UIBatch& batch, const ImageQuad& image, const Rect& r, UITexture texture,
+               const Sprite& sprite) {
+  const float corner = std::min({image.cornerPixels, r.width / 2, r.height / 2});
+  const float xs[4] = {r.x, r.x + corner, r.x + r.width - corner, r.x + r.width};
+  const float ys[4] = {r.y, r.y + corner, r.y + r.height - corner, r.y + r.height};
+  const float us[4] = {0, image.cornerUv.x, 1 - image.cornerUv.x, 1};
+  const float vs[4] = {1, 1 - image.cornerUv.y, image.cornerUv.y, 0};  // v runs down the picture
+  auto cornerAt = [&](int i, int j) {
+    UIVertex vert;
+    vert.position = Apply(image.placement, Vec2(xs[i], ys[j]));
+    vert.uv = Vec2(us[i], vs[j]);
+    vert.color = image.color;
+    vert.local = Vec2(2 * (xs[i] - r.x) / r.width - 1, 2 * (ys[j] - r.y) / r.height - 1);
+    vert.param = 1;
+    vert.mode = kImageMode;
+    return vert;
+  };
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;  // an edge with no length
+      batch.AddQuad(
+          texture, sprite,
+          {cornerAt(i, j), cornerAt(i + 1, j), cornerAt(i + 1, j + 1), cornerAt(i, j + 1)});
+    }
+}
+
 }  // namespace
 
 void UIBatch::AddQuad(UITexture texture, const Sprite& sprite,
@@ -117,6 +144,10 @@ void AddImage(UIBatch& batch, const ImageQuad& image, UITexture texture, const S
     }
   }
   const float fill = std::min(image.fillAmount, 1.0f);
+  if (image.cornerPixels > 0 && fill >= 1 && !image.preserveAspect) {
+    AddSliced(batch, image, r, texture, sprite);
+    return;
+  }
   float x1 = r.x + r.width, y1 = r.y + r.height;
   float u1 = 1, vTop = 0, localX1 = 1, localY1 = 1;
   float radial = 1;
@@ -304,6 +335,15 @@ void BuildUIBatches(const std::vector<Graphic*>& graphics, const UIFonts& fonts,
       }
       q.fillMethod = image->fillMethod;
       q.fillAmount = image->fillAmount();
+      if (image->sprite && image->sprite->border().sliced()) {
+        const SliceBorder& border = image->sprite->border();
+        const Image& picture = image->sprite->image();
+        const Vec2 scale = g->pixelScale();
+        q.cornerPixels = border.units * std::min(scale.x, scale.y);
+        if (picture.width > 0 && picture.height > 0)
+          q.cornerUv = {border.pixels / static_cast<float>(picture.width),
+                        border.pixels / static_cast<float>(picture.height)};
+      }
       AddImage(batch, q, image->sprite ? UITexture::Sprite : UITexture::White, image->sprite);
     } else if (auto* text = dynamic_cast<Text*>(g)) {
       const FontFace* face = text->bold ? fonts.bold : fonts.regular;

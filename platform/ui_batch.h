@@ -78,9 +78,14 @@ struct ImageQuad {
   bool preserveAspect = false;
   FillMethod fillMethod = FillMethod::Horizontal;
   float fillAmount = 1;
+  // Nine-slice: corners this many pixels on screen, taken from this fraction of the picture
+  // at each edge (0: the picture stretches whole). A whole, unfilled image only.
+  float cornerPixels = 0;
+  Vec2 cornerUv{0, 0};
 };
 // Horizontal fills from the left, vertical from the bottom (both crop the quad and its
-// picture); radial fills sweep clockwise from the top in the fragment shader.
+// picture); radial fills sweep clockwise from the top in the fragment shader. A sliced image
+// draws as nine quads with square corners, shrunk together when the rect is smaller than two.
 void AddImage(UIBatch& batch, const ImageQuad& image, UITexture texture, const Sprite& sprite);
 
 // Text as code points (UTF-8 decoded; a broken sequence reads as U+FFFD).

@@ -34,8 +34,9 @@ using Table = std::map<std::string, Entry>;
 
 Table BuildTable() {
   Table t;
-  auto add = [&t](const std::string& name, std::function<engine::Image()> draw) {
-    t[name] = Entry{draw, MakeSprite(name, draw)};
+  auto add = [&t](const std::string& name, std::function<engine::Image()> draw,
+                  engine::SliceBorder border = {}) {
+    t[name] = Entry{draw, MakeSprite(name, draw, border)};
   };
   for (const std::string& style : WeaponPictureStyles()) {
     WeaponLook look = DefaultWeaponLook(style);
@@ -57,7 +58,9 @@ Table BuildTable() {
   add("zombie_arm", [] { return DrawZombieArm(96, 256); });
   add("house_ad", [] { return DrawHouseAd(512, 768); });
   add("white", [] { return Plain(4, 4); });
-  add("panel_round", [] { return DrawPanel(128, 128, 32, engine::Color(1), engine::Color(0)); });
+  // Plates and cards of every size: the corners keep a radius of 24 layout units.
+  add("panel_round", [] { return DrawPanel(256, 256, 64, engine::Color(1), engine::Color(0)); },
+      {64, 24});
   add("circle", [] { return Disc(128); });
   add("progress_bg", [] { return DrawProgressBack(256, 32); });
   add("progress_fill", [] { return DrawProgressFill(256, 32); });
@@ -72,8 +75,9 @@ const Table& Sprites() {
 
 }  // namespace
 
-engine::Sprite MakeSprite(std::string name, std::function<engine::Image()> draw) {
-  return std::make_shared<const engine::SpriteAsset>(std::move(name), std::move(draw));
+engine::Sprite MakeSprite(std::string name, std::function<engine::Image()> draw,
+                          engine::SliceBorder border) {
+  return std::make_shared<const engine::SpriteAsset>(std::move(name), std::move(draw), border);
 }
 
 engine::Sprite FindSprite(const std::string& name) {

@@ -70,8 +70,9 @@ engine::Image DrawProgressFill(int w, int h);
 // White disc for radial fill amounts (the grenade refill), for tinting.
 engine::Image DrawRadialFill(int size);
 
-// A picture drawn on first use.
-engine::Sprite MakeSprite(std::string name, std::function<engine::Image()> draw);
+// A picture drawn on first use; a border makes its corners keep their size (nine-slice).
+engine::Sprite MakeSprite(std::string name, std::function<engine::Image()> draw,
+                          engine::SliceBorder border = {});
 // A named picture of the game, the same object on every call, or nullptr for an unknown name.
 // Names: "weapon_<style>_big" / "_small", "mask_0".."mask_9", "theme_bg_<t>", "ground_<t>",
 // "roadside_<t>", "hand", "icon_<name>", "zombie_body", "zombie_arm", "house_ad", "white",

@@ -460,13 +460,13 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   Ref<horde::ShopTilePager> pagerRef = RefTo(pager);
   Button& previous =
       PlateButton(scene, pages.transform(), "PreviousPage",
-                  Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {112, 96}), kShade, "icon_previous");
+                  Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_previous");
   previous.AddListener([pagerRef] {
     if (pagerRef) pagerRef->PreviousPage();
   });
   Button& next =
       PlateButton(scene, pages.transform(), "NextPage",
-                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kShade, "icon_next");
+                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_next");
   next.AddListener([pagerRef] {
     if (pagerRef) pagerRef->NextPage();
   });

@@ -11,6 +11,7 @@
 #include "tests/ui/screens_fixture.h"
 #include "ui/ShopTilePager.h"
 #include "ui/UISingleWeapon.h"
+#include "ui/WeaponTileBadges.h"
 
 namespace {
 
@@ -441,6 +442,7 @@ TEST_F(Shop, TwelveWeaponsTakeTwoPagesAndEveryTileCanBeTapped) {
   const float screenHeight = static_cast<float>(horde::testing::GameFixture::kScreenHeight);
   ASSERT_TRUE(pager.controls->activeInHierarchy());
   EXPECT_EQ(pager.pageText->text, "2/2") << "opens on the page of weapon 8";
+  EXPECT_TRUE(Tile(8).GetComponent<horde::WeaponTileBadges>()->highlightFrame->activeInHierarchy());
   std::vector<int> tapped;
   for (int page : {1, 0}) {
     for (int i = 0; i < 12; ++i) {

@@ -104,6 +104,48 @@ TEST(RenderImageQuads, EmptyFillClearColourOrEmptyRectDrawNothing) {
   EXPECT_TRUE(b.runs.empty());
 }
 
+// A rounded plate drawn wide, tall or small: the four corners stay squares of the same size
+// (shrunk together only when the plate is smaller than two corners), sampling the picture's
+// corners; the edges and the middle take up the rest of the rect exactly.
+TEST(RenderImageQuads, SlicedImagesKeepSquareCornersAtAnySize) {
+  struct Case {
+    Rect rect;
+    float corner;  // expected side of each corner square
+  };
+  for (Case c : {Case{{0, 0, 400, 100}, 24}, Case{{10, 20, 100, 600}, 24}, Case{{0, 0, 30, 80}, 15},
+                 Case{{0, 0, 48, 48}, 24}}) {
+    SCOPED_TRACE(c.rect.width);
+    UIBatch b;
+    ImageQuad q = Image(c.rect);
+    q.cornerPixels = 24;
+    q.cornerUv = {0.25f, 0.25f};
+    AddImage(b, q, UITexture::White, nullptr);
+    float area = 0;
+    for (int i = 0; i < b.quadCount(); ++i) {
+      const UIVertex* v = &b.vertices[static_cast<std::size_t>(i * 4)];
+      area += (v[2].position.x - v[0].position.x) * (v[2].position.y - v[0].position.y);
+    }
+    EXPECT_NEAR(area, c.rect.width * c.rect.height, 0.01f) << "no gap, no overlap";
+    // The bottom-left and top-right corners.
+    const UIVertex* first = &b.vertices[0];
+    ExpectQuad(b, 0, {c.rect.x, c.rect.y, c.corner, c.corner});
+    EXPECT_TRUE(Near(first[0].uv, {0, 1}));
+    EXPECT_TRUE(Near(first[2].uv, {0.25f, 0.75f}));
+    const int last = b.quadCount() - 1;
+    ExpectQuad(b, last,
+               {c.rect.x + c.rect.width - c.corner, c.rect.y + c.rect.height - c.corner, c.corner,
+                c.corner});
+    EXPECT_TRUE(Near(b.vertices[static_cast<std::size_t>(last * 4 + 2)].uv, {1, 0}));
+  }
+  // A fill or a kept aspect draws the picture whole, as before.
+  UIBatch b;
+  ImageQuad filled = Image({0, 0, 400, 100});
+  filled.cornerPixels = 24;
+  filled.fillAmount = 0.5f;
+  AddImage(b, filled, UITexture::White, nullptr);
+  EXPECT_EQ(b.quadCount(), 1);
+}
+
 TEST(RenderImageQuads, KeptAspectFitsInsideTheRectAnchoredAtThePivot) {
   struct Case {
     float aspect;
@@ -418,6 +460,34 @@ class RenderUiScene : public testing::Test {
   FontFace face = BoxFace();
   UIBatch behind, over;
 };
+
+// A sprite with a slice border keeps its corners at the border's layout units on every screen.
+TEST_F(RenderUiScene, SlicedSpriteCornersScaleWithTheCanvasNotWithTheElement) {
+  const engine::Sprite plate = std::make_shared<const engine::SpriteAsset>(
+      "plate",
+      [] {
+        engine::Image img;
+        img.width = img.height = 64;
+        img.rgba.assign(64 * 64 * 4, 255);
+        return img;
+      },
+      engine::SliceBorder{16, 20});
+  for (int height : {960, 1920}) {
+    SCOPED_TRACE(height);
+    e.input().SetScreenSize(height * 9 / 16, height);
+    auto& canvas = CanvasObject(0);
+    Element(canvas, {200, 300}, {300, 100}).AddComponent<engine::UIImage>().sprite = plate;
+    behind.Clear();
+    over.Clear();
+    Build();
+    ASSERT_EQ(over.quadCount(), 9);
+    const float k = static_cast<float>(height) / 960;
+    ExpectQuad(over, 0, {50 * k, 250 * k, 20 * k, 20 * k});
+    EXPECT_TRUE(Near(over.vertices[2].uv, {0.25f, 0.75f}));
+    canvas.Destroy();
+    e.Frame(0.01f);
+  }
+}
 
 TEST_F(RenderUiScene, NegativeSortingOrderGoesBehindTheWorldTheRestOverIt) {
   auto& front = CanvasObject(0);

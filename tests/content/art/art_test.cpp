@@ -90,15 +90,15 @@ std::vector<Expected> EveryGameSprite() {
     list.push_back({"ground_" + std::to_string(i), 512, 512, Look::kOpaque});
     list.push_back({"roadside_" + std::to_string(i), 512, 256, Look::kOpaque});
   }
-  for (std::string icon :
-       {"sound_on", "sound_off", "shop", "grenade", "restart", "home", "close", "gold", "lock"})
+  for (std::string icon : {"sound_on", "sound_off", "shop", "grenade", "restart", "home", "close",
+                           "gold", "lock", "next", "previous"})
     list.push_back({"icon_" + icon, 128, 128, Look::kCutout});
   list.push_back({"hand", 256, 256, Look::kCutout});
   list.push_back({"zombie_body", 256, 320, Look::kCutout});
   list.push_back({"zombie_arm", 96, 256, Look::kCutout});
   list.push_back({"house_ad", 512, 768, Look::kOpaque});
   list.push_back({"white", 4, 4, Look::kOpaque});
-  list.push_back({"panel_round", 128, 128, Look::kCutout});
+  list.push_back({"panel_round", 256, 256, Look::kCutout});
   list.push_back({"circle", 128, 128, Look::kCutout});
   list.push_back({"progress_bg", 256, 32, Look::kCutout});
   list.push_back({"progress_fill", 256, 32, Look::kCutout});
@@ -325,6 +325,22 @@ TEST(ArtInterface, IconsDifferAndUnknownIconsAreClear) {
   Image none = content::DrawIcon("trophy", 64);
   ASSERT_EQ(none.width, 64);
   EXPECT_EQ(CountAlpha(none).clear, 64u * 64u);
+}
+
+// The rounded plate is drawn in nine slices: its curves must lie wholly inside the corner
+// squares, so that every pixel of the stretched cross between them is solid.
+TEST(ArtInterface, RoundedPlateCurvesStayInsideItsSliceBorder) {
+  const engine::Sprite plate = content::FindSprite("panel_round");
+  ASSERT_TRUE(plate->border().sliced());
+  const Image& img = plate->image();
+  const int b = static_cast<int>(plate->border().pixels);
+  ASSERT_LT(2 * b, img.width);
+  EXPECT_EQ(At(img, 0, 0).a, 0.0f) << "the corner is round";
+  for (int i = 0; i < img.width; ++i)
+    for (int j = b; j < img.height - b; ++j) {
+      ASSERT_GT(At(img, i, j).a, 0.99f) << i << ", " << j;
+      ASSERT_GT(At(img, j, i).a, 0.99f) << j << ", " << i;
+    }
 }
 
 TEST(ArtInterface, PanelTakesItsColourRadiusAndBorder) {
