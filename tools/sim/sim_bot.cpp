@@ -329,8 +329,13 @@ bool SimBot::Shop(engine::Engine& engine, const View& view, TouchFeed& touches) 
                             .GetComponent<horde::UISingleWeapon>())
             tile = t->thisButton.get();
       }
-      tapped = TapWhenSteady(engine, tile, touches);
-      if (tapped) shownWeapon_ = want;
+      if (tile && !tile->gameObject().activeInHierarchy()) {
+        // On another page of tiles: turn the page first.
+        TapWhenSteady(engine, FindButton(panel, "NextPage"), touches);
+      } else {
+        tapped = TapWhenSteady(engine, tile, touches);
+        if (tapped) shownWeapon_ = want;
+      }
     } else if (step.equip) {
       // Bought or chosen with the same control, whichever of the two the detail view shows.
       engine::GameObject* choice = shop->purchaseButton && shop->purchaseButton->activeInHierarchy()

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "content/scene/game_scene.h"
 #include "game/GameManager.h"
 #include "game/GameResources.h"
 #include "progress/PlayerprefsManager.h"
@@ -164,6 +169,47 @@ TEST(GreedyShop, TheBotBuysThroughTheShopsButtonsWhatTheRuleBuysOnTheStore) {
             expected);
   EXPECT_TRUE(sim.engine().log().Contains("We Have enought gold. We are puchasing weapon"))
       << "the purchase went through the shop";
+}
+
+// A catalogue of two pages: the bot holds the free pistol of the first page and wants a weapon
+// of the second, which it turns to before tapping the tile.
+TEST(GreedyShop, TheBotTurnsTheShopsPageToReachAWeaponOnTheSecond) {
+  ScratchFile dir("assets12");
+  std::filesystem::create_directories(dir.path());
+  for (const auto& entry : std::filesystem::directory_iterator(content::DefaultAssetsDir()))
+    std::filesystem::copy_file(entry.path(), dir.path() + "/" + entry.path().filename().string());
+  {
+    std::ifstream in(content::DefaultAssetsDir() + "/weapons.json");
+    nlohmann::json weapons = nlohmann::json::parse(in);
+    // The free pistol and five weak ones on the first page, the rest of the game's on the next.
+    nlohmann::json list = nlohmann::json::array({weapons["weapons"][0]});
+    for (int i = 0; i < 6; ++i) {
+      nlohmann::json weak = weapons["weapons"][0];
+      weak["damage"] = 0.5 + 0.01 * i;
+      list.push_back(weak);
+    }
+    for (std::size_t i = 1; i < weapons["weapons"].size(); ++i)
+      list.push_back(weapons["weapons"][i]);
+    weapons["weapons"] = list;
+    std::ofstream(dir.path() + "/weapons.json", std::ios::trunc) << weapons.dump();
+  }
+  content::SimOptions o = ShoppingBot(FirstStartWithAPurchase(), 3);
+  o.assetsDir = dir.path();
+  content::Simulation sim(o);
+  ASSERT_FALSE(sim.Start());
+  ASSERT_EQ(horde::GameResources::Instance->weapons.weapons.size(), 12u);
+  ASSERT_LT(horde::PlayerprefsManager::Instance->SelectedWeapon(), 6)
+      << "holds a first-page weapon";
+  for (int frame = 0; frame < 60 * 60 && !sim.Done() &&
+                      horde::GameManager::Instance->gameState == horde::GameState::Start;
+       ++frame)
+    sim.Step();
+  ASSERT_EQ(horde::GameManager::Instance->gameState, horde::GameState::Playing)
+      << "the bot got through the shop";
+  EXPECT_GE(horde::PlayerprefsManager::Instance->SelectedWeapon(), 7)
+      << "it equipped a weapon of the second page";
+  EXPECT_TRUE(sim.engine().log().Contains("We Have enought gold. We are puchasing weapon"))
+      << "the purchase went through the shop's second page";
 }
 
 TEST(GreedyShop, ARecordedShoppingGameReplaysTheSameGame) {
