@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "game/GameResources.h"
 #include "opponents/OpponentManager.h"
 #include "opponents/SingleOpponent.h"
 #include "player/PlayerController.h"
@@ -111,6 +112,7 @@ void Trace::SceneLoaded(const std::string& name) {
   state_.reset();
   panel_.reset();
   playerDead_ = false;
+  player_.reset();
   infoShown_ = false;
   opponents_.clear();
   pickups_.clear();
@@ -125,12 +127,17 @@ void Trace::Poll() {
   if (state_ != state) {
     state_ = state;
     Emit("state", {{"state", StateName(game->gameState)}});
+    // Only the finish line ends a round in GameEnd; a death leaves the game Playing.
+    if (game->gameState == horde::GameState::GameEnd) EmitAct("win");
   }
   if (horde::InGameUIManager* display = game->inGameUIManager.get()) {
     const auto panel = static_cast<std::int32_t>(display->activePanel);
     if (panel_ != panel) {
       panel_ = panel;
-      Emit("panel", {{"panel", PanelName(display->activePanel)}});
+      ordered_json details = {{"panel", PanelName(display->activePanel)}};
+      if (display->activePanel == horde::InGameUIPanels::Gamewon && display->headerText)
+        details["header"] = display->headerText->text;
+      Emit("panel", std::move(details));
     }
   }
   if (horde::InfoPanel* info = game->infoPanel.get()) {
@@ -142,15 +149,36 @@ void Trace::Poll() {
       Emit("panel", std::move(details));
     }
   }
-  if (horde::PlayerController* player = game->playerController.get()) {
-    if (player->isDead && !playerDead_) {
-      playerDead_ = true;
-      const engine::Vec3 at = player->transform().position();
-      Emit("death", {{"x", Rounded(at.x)}, {"z", Rounded(at.z)}});
-    }
-  }
+  PollPlayer(*game);
   PollOpponents();
   PollPickups();
+}
+
+void Trace::EmitAct(const char* kind) {
+  const horde::GameManager* game = horde::GameManager::Instance.get();
+  const horde::PlayerController* player = game ? game->playerController.get() : nullptr;
+  if (!player) return;
+  const engine::Vec3 at = player->transform().position();
+  Emit(kind, {{"x", Rounded(at.x)}, {"z", Rounded(at.z)}});
+}
+
+void Trace::PollPlayer(const horde::GameManager& game) {
+  const horde::PlayerController* player = game.playerController.get();
+  if (!player) return;
+  const PlayerSeen now{player->leftAmmoInCurrentMag, player->bulletCountInSingleMag,
+                       player->weaponMagsLeft};
+  // Re-equipping in the shop refills the counters; only a running round counts acts.
+  const bool running = game.gameState == horde::GameState::Playing && !playerDead_;
+  if (player_ && running) {
+    if (now.magazine == player_->magazine)
+      for (std::int32_t shots = player_->loaded - now.loaded; shots > 0; --shots) EmitAct("shot");
+    for (std::int32_t packs = now.spare - player_->spare; packs > 0; --packs) EmitAct("pickup");
+  }
+  player_ = now;
+  if (player->isDead && !playerDead_) {
+    playerDead_ = true;
+    EmitAct("death");
+  }
 }
 
 void Trace::PollOpponents() {
@@ -190,7 +218,17 @@ void Trace::PollOpponents() {
 }
 
 void Trace::PollPickups() {
+  const horde::GameResources* resources = horde::GameResources::Instance.get();
+  const std::string* grenade =
+      resources && resources->grenade ? &resources->grenade->name : nullptr;
   for (engine::GameObject* root : engine_.scene().Roots()) {
+    // A grenade leaves the player's hand where the player stands.
+    if (grenade && root->name == *grenade && !known_.count(root->life().get())) {
+      known_.insert(root->life().get());
+      pickups_.push_back(root->life());
+      EmitAct("grenade");
+      continue;
+    }
     const bool pack = root->tag == "Ammo";
     if (!pack && root->tag != "FinishLine") continue;
     if (known_.count(root->life().get())) continue;

@@ -17,8 +17,9 @@
 #include "platform/engine.h"
 
 namespace horde {
+class GameManager;
 class SingleOpponent;
-}
+}  // namespace horde
 
 namespace content {
 
@@ -53,6 +54,9 @@ class Trace {
   void SceneLoaded(const std::string& name);
   void PollOpponents();
   void PollPickups();
+  void PollPlayer(const horde::GameManager& game);
+  // One line of the player's own acts, with where the player stands.
+  void EmitAct(const char* kind);
 
   engine::Engine& engine_;
   Sink sink_;
@@ -68,6 +72,14 @@ class Trace {
   std::optional<std::int32_t> state_;
   std::optional<std::int32_t> panel_;
   bool playerDead_ = false;
+  // The player's counters at the last poll: fewer loaded rounds are shots, more spare
+  // magazines a pack taken.
+  struct PlayerSeen {
+    std::int32_t loaded = 0;
+    std::int32_t magazine = 0;
+    std::int32_t spare = 0;
+  };
+  std::optional<PlayerSeen> player_;
   bool infoShown_ = false;
   // Kept for the whole scene, so a removed object's life token (and its address, the key of
   // known_) is never reused for a new object while the scene lasts.

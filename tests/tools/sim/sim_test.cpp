@@ -123,10 +123,38 @@ TEST(SimTrace, EveryLineIsAnObjectWithFrameTimeAndKindFirst) {
     kinds.insert(line["kind"].get<std::string>());
   }
   for (const char* kind :
-       {"log", "scene", "state", "panel", "spawn", "hit", "kill", "sound", "pref"})
+       {"log", "scene", "state", "panel", "spawn", "hit", "kill", "sound", "pref", "shot"})
     EXPECT_TRUE(kinds.count(kind)) << "no \"" << kind << "\" line in two rounds";
   // The first line is the first scene load, before any frame ran.
   EXPECT_EQ(lines.front(), R"({"frame":0,"time":0.0,"kind":"scene","name":"Game","load":1})");
+}
+
+// Opponent ids name one opponent in the whole file: they count on over scene reloads, and a hit
+// or a kill names an opponent of its own scene.
+TEST(SimTrace, OpponentIdsCountOnOverTheWholeRun) {
+  ScratchFile trace("ids.jsonl");
+  const auto lines = RunTraced(Bot(5, 3), trace);
+  int scenes = 0, next = 1;
+  std::set<int> inScene;
+  bool continued = false;  // a scene after the first began past id 1
+  for (const std::string& text : lines) {
+    const auto line = nlohmann::json::parse(text);
+    const std::string kind = line["kind"];
+    if (kind == "scene") {
+      ++scenes;
+      inScene.clear();
+    } else if (kind == "spawn" && line["what"] == "opponent") {
+      const int id = line["id"];
+      ASSERT_EQ(id, next) << text;
+      if (scenes > 1 && inScene.empty() && id > 1) continued = true;
+      inScene.insert(id);
+      ++next;
+    } else if (kind == "hit" || kind == "kill") {
+      EXPECT_TRUE(inScene.count(line["id"].get<int>())) << text;
+    }
+  }
+  EXPECT_EQ(scenes, 3) << "three rounds, three scenes";
+  EXPECT_TRUE(continued) << "the ids of a reloaded scene follow the last one's";
 }
 
 TEST(SimTrace, TheSameSeedPlaysTheSameGameAndAnotherSeedAnotherOne) {
