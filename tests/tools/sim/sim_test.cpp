@@ -240,7 +240,9 @@ TEST(SimPrefs, AProgressFileCarriesTheRoundsIntoTheNextRun) {
     const content::RoundResult& r = sim.rounds().front();
     if (run == 0) {
       EXPECT_EQ(r.round, 1);
-      storedAfterFirst = r.won ? 1 : 0;
+      // A lost first round would store nothing and leave the second run nothing to show.
+      ASSERT_TRUE(r.won) << "the bot lost its first round with this seed";
+      storedAfterFirst = 1;
     } else {
       EXPECT_EQ(r.round, storedAfterFirst + 1) << "the second run began where the first ended";
     }
