@@ -93,8 +93,24 @@
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
+  // The game's code compiles while game.js is still being read: the browser compiles the module
+  // on its own threads as it arrives, and the game's start takes the finished module.
+  const compiled =
+    typeof WebAssembly === "object" && WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(fetch("game.wasm", { credentials: "same-origin" }))
+      : null;
+  compiled?.catch(() => {}); // said when the game asks for it
+
   window.Module = {
     canvas,
+    ...(compiled && {
+      instantiateWasm(imports, receive) {
+        compiled
+          .then((module) => WebAssembly.instantiate(module, imports).then((i) => receive(i, module)))
+          .catch((e) => setStatus("error: the game could not be downloaded (" + e.message + ")"));
+        return {};
+      },
+    }),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     // Download progress of the game's files: "Downloading data... (done/total)".

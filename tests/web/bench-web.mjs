@@ -3,7 +3,10 @@
 // warm at 1x and 4x CPU (4x stands for a mid-range phone), the same over a slow 4G link, the
 // game's frame callback over 20 s of play, the drawing buffer, and the frame rate on faster
 // screens. Prints one line per figure. A benchmark, not a test: scripts/bench-web runs it.
-//   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3)
+// Software GL on a shared machine makes the frame rates at ratio 3 a measure of the machine's
+// load more than of the game; the frame callback and the pacing figures are the game's own.
+//   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3;
+//                                            ONLY=bytes,first,slow,play,pacing)
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -159,52 +162,68 @@ async function play(browser, url, seconds) {
   }
 }
 
-// The game's frames a second on a display of `hz`, at one device pixel so fill costs little.
+// The game's frames a second on a display of `hz`, counted against the display's own clock (one
+// refresh per callback), so that a machine too loaded to keep up does not hide the pacing.
 async function paced(browser, url, hz) {
   const viewport = { width: 270, height: 480, scale: 1 };
-  const p = await newPhone(browser, { script: h.displayAt(hz), viewport });
+  const p = await newPhone(browser, { script: h.displayAt(hz, { ownClock: true }), viewport });
   try {
     await firstFrame(p, url);
-    await p.page.waitForTimeout(1000);
-    const a = await h.query.state(p.page);
-    const t0 = Date.now();
-    await p.page.waitForTimeout(4000);
-    const b = await h.query.state(p.page);
-    return (b.frame - a.frame) / ((Date.now() - t0) / 1000);
+    const read = async () => ({
+      frame: (await h.query.state(p.page)).frame,
+      ticks: await p.page.evaluate(() => window.displayTicks),
+    });
+    const a = await read();
+    const b = await h.until(read, (b) => b.ticks - a.ticks >= 4 * hz, "four seconds of the display", 120000);
+    return (b.frame - a.frame) / ((b.ticks - a.ticks) / hz);
   } finally {
     await p.context.close();
   }
 }
 
+// ONLY=bytes,first,slow,play,pacing measures just those.
+const only = process.env.ONLY ? new Set(process.env.ONLY.split(",")) : null;
+const wanted = (name) => !only || only.has(name);
+
 const browser = await h.launchBrowser();
 const local = await serve(dist);
 const slow = await serve(dist, { throttle: slow4g });
 try {
-  const bytes = await firstVisitBytes(browser);
-  console.log(`first visit on the wire, plain / gzip / brotli: ${mb(bytes.plain)} / ${mb(bytes.gzip)} / ${mb(bytes.wire)} MB`);
-  for (const row of bytes.rows) console.log(row);
-  console.log(`files fetched more than once: ${bytes.twice.length ? bytes.twice.join(", ") : "none"}`);
-  for (const cpu of [1, 4]) {
-    const f = await firstFrames(browser, local.url, cpu);
-    console.log(`cold first frame at ${cpu}x CPU: ${Math.round(f.cold)} ms`);
-    console.log(`warm first frame at ${cpu}x CPU: ${Math.round(f.warm)} ms`);
+  if (wanted("bytes")) {
+    const bytes = await firstVisitBytes(browser);
+    console.log(`first visit on the wire, plain / gzip / brotli: ${mb(bytes.plain)} / ${mb(bytes.gzip)} / ${mb(bytes.wire)} MB`);
+    for (const row of bytes.rows) console.log(row);
+    console.log(`files fetched more than once: ${bytes.twice.length ? bytes.twice.join(", ") : "none"}`);
   }
-  const slowFrames = [];
-  for (let i = 0; i < runs; ++i) {
-    const p = await newPhone(browser, { cpu: 4 });
-    try {
-      slowFrames.push(await firstFrame(p, slow.url));
-    } finally {
-      await p.context.close();
+  if (wanted("first")) {
+    for (const cpu of [1, 4]) {
+      const f = await firstFrames(browser, local.url, cpu);
+      console.log(`cold first frame at ${cpu}x CPU: ${Math.round(f.cold)} ms`);
+      console.log(`warm first frame at ${cpu}x CPU: ${Math.round(f.warm)} ms`);
     }
   }
-  console.log(`cold first frame at 4x CPU on slow 4G, brotli: ${Math.round(median(slowFrames))} ms`);
-  const played = await play(browser, local.url, 20);
-  console.log(`frame callback at 4x CPU over 20 s of play: median ${played.median.toFixed(2)} ms, p99 ${played.p99.toFixed(2)} ms`);
-  console.log(`drawing buffer at device pixel ratio 3: ${played.drawable[0]} x ${played.drawable[1]}`);
-  console.log(`frames a second at ratio 3, 4x CPU: ${played.fps.toFixed(1)}`);
-  for (const hz of [60, 90, 120, 144])
-    console.log(`frames a second on a ${hz} Hz display: ${(await paced(browser, local.url, hz)).toFixed(1)}`);
+  if (wanted("slow")) {
+    const slowFrames = [];
+    for (let i = 0; i < runs; ++i) {
+      const p = await newPhone(browser, { cpu: 4 });
+      try {
+        slowFrames.push(await firstFrame(p, slow.url));
+      } finally {
+        await p.context.close();
+      }
+    }
+    console.log(`cold first frame at 4x CPU on slow 4G, brotli: ${Math.round(median(slowFrames))} ms`);
+  }
+  if (wanted("play")) {
+    const played = await play(browser, local.url, 20);
+    console.log(`frame callback at 4x CPU over 20 s of play: median ${played.median.toFixed(2)} ms, p99 ${played.p99.toFixed(2)} ms`);
+    console.log(`drawing buffer at device pixel ratio 3: ${played.drawable[0]} x ${played.drawable[1]}`);
+    console.log(`frames a second at ratio 3, 4x CPU: ${played.fps.toFixed(1)}`);
+  }
+  if (wanted("pacing")) {
+    for (const hz of [60, 90, 120, 144])
+      console.log(`game frames a second on a ${hz} Hz display: ${(await paced(browser, local.url, hz)).toFixed(1)}`);
+  }
 } finally {
   await browser.close();
   await local.close();
