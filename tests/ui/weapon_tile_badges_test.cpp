@@ -30,16 +30,17 @@ Weapon Gun(const std::string& style, int price, int unlock) {
   return w;
 }
 
-// The stored round is 1.
-constexpr int kPistol = 0;   // free, equipped at the start
-constexpr int kSmg = 1;      // free, opens exactly at the stored round
+// The stored round is 1; the equipped weapon is not the first, so a frame on the first tile
+// cannot pass for the frame on the equipped one.
+constexpr int kSmg = 0;      // free, opens exactly at the stored round
+constexpr int kPistol = 1;   // free, equipped at the start
 constexpr int kShotgun = 2;  // for sale, opens at round 2
 constexpr int kRifle = 3;    // for sale, opens at round 6
 
 class TileBadges : public testing::Test {
  protected:
-  TileBadges() {
-    s.g.resources->weapons.weapons = {Gun("pistol", 0, 0), Gun("smg", 0, 1), Gun("shotgun", 180, 2),
+  TileBadges() : s(horde::testing::FixtureOptions{.selectedWeapon = kPistol}) {
+    s.g.resources->weapons.weapons = {Gun("smg", 0, 1), Gun("pistol", 0, 0), Gun("shotgun", 180, 2),
                                       Gun("rifle", 120, 6)};
     s.Step();
     s.menu().WeaponsPanelPressed();
