@@ -1,9 +1,9 @@
-// The screens of the game laid out for a portrait phone (about 9:16 down to 9:19.5): every panel's
+// The screens of the game laid out for a portrait phone (about 9:16 down to 9:20): every panel's
 // object tree with its pictures, texts and buttons, the components of the screens with their
 // fields wired inside each panel, and the buttons bound to their handlers. The builders return
 // the components so the scene can connect them to the game controller.
 //
-// Layout rules: the canvas is 960 units high and 443 to 540 wide; nothing that can be touched
+// Layout rules: the canvas is 960 units high and 432 to 540 wide; nothing that can be touched
 // lies closer than kSafeMargin to an edge, every touch target is at least kMinTouchTarget on
 // each side, and texts are bold, white and outlined in black. The playing display and the menu
 // keep most of the right half free of anything that catches touches, since a touch there fires.
@@ -32,7 +32,7 @@ namespace content {
 
 inline constexpr float kSafeMargin = 24;        // layout units from every edge
 inline constexpr float kMinTouchTarget = 96;    // layout units on each side
-inline constexpr float kNarrowestCanvas = 443;  // 9:19.5
+inline constexpr float kNarrowestCanvas = 432;  // 9:20
 inline constexpr float kWidestCanvas = 540;     // 9:16
 
 // Where a finger that fires rests, as fractions of the canvas: the middle of the right half,
