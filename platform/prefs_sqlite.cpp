@@ -1,5 +1,6 @@
-// Preferences in a SQLite file: one row per key, every write committed at once. The whole file
-// is read at open, so reads come from memory and a write that fails loses nothing this session.
+// Preferences in a SQLite file: one row per key, every write (or batch of writes) committed at
+// once. The whole file is read at open, so reads come from memory and a write that fails loses
+// nothing this session. The file is held in exclusive locking mode while the game runs.
 #include <sqlite3.h>
 
 #include <array>
@@ -57,10 +58,33 @@ struct OpenedFile {
   std::string journalMode;
   Stage failedAt = Stage::Done;
   int code = SQLITE_OK;  // SQLite's primary result code for the failure
+  // What was read shows the file itself is bad. Locks, rights and I/O errors say nothing about
+  // the file, which then is never moved.
+  bool damaged = false;
   std::string reason;
 };
 
-// Keys from a damaged file may hold anything; keep log lines on one line.
+// Text that came from outside (keys of a damaged file, SQLite's check reports) kept on one line:
+// line breaks become "; ", other control bytes "\xNN".
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n' || byte == '\r') {
+      while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) ++i;
+      out += "; ";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Keys and paths may hold anything; every control byte is escaped, a line break included.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -89,8 +113,14 @@ bool Fail(OpenedFile& file, Stage stage, std::string reason) {
   return false;
 }
 
+bool Damaged(OpenedFile& file, std::string reason) {
+  file.damaged = true;
+  return Fail(file, Stage::Read, std::move(reason));
+}
+
 bool SqlFail(OpenedFile& file, Stage stage) {
   file.code = sqlite3_errcode(file.db.get()) & 0xff;
+  file.damaged = file.code == SQLITE_CORRUPT || file.code == SQLITE_NOTADB;
   return Fail(file, stage, sqlite3_errmsg(file.db.get()));
 }
 
@@ -111,14 +141,15 @@ bool EachRow(OpenedFile& file, Stage stage, const char* sql, Row&& row) {
 }
 
 // Reads the file without changing it. Only an empty database or one holding just our table
-// counts as a preference file.
+// counts as a preference file. The full check also compares the key index with the table: a
+// key garbled in one of them would send later saves to a row the next start never reads.
 bool ReadValues(OpenedFile& file) {
   std::string check;
-  if (!EachRow(file, Stage::Read, "PRAGMA quick_check",
+  if (!EachRow(file, Stage::Read, "PRAGMA integrity_check",
                [&](sqlite3_stmt* s) { check = check.empty() ? Column(s, 0) : check; })) {
     return false;
   }
-  if (check != "ok") return Fail(file, Stage::Read, "damaged: " + check);
+  if (check != "ok") return Damaged(file, "damaged: " + check);
 
   bool hasTable = false;
   std::string foreign;
@@ -132,7 +163,7 @@ bool ReadValues(OpenedFile& file) {
       })) {
     return false;
   }
-  if (!foreign.empty()) return Fail(file, Stage::Read, "it holds a " + foreign);
+  if (!foreign.empty()) return Damaged(file, "it holds a " + foreign);
   if (!hasTable) return true;
 
   int columns = 0;
@@ -149,7 +180,7 @@ bool ReadValues(OpenedFile& file) {
     return false;
   }
   if (columns != 2 || !keyFits || !valueFits) {
-    return Fail(file, Stage::Read, "its prefs table is not (key TEXT PRIMARY KEY, value INTEGER)");
+    return Damaged(file, "its prefs table is not (key TEXT PRIMARY KEY, value INTEGER)");
   }
 
   return EachRow(file, Stage::Read, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
@@ -168,9 +199,14 @@ bool ReadValues(OpenedFile& file) {
 }
 
 bool SetUpForWriting(OpenedFile& file) {
+  const auto none = [](sqlite3_stmt*) {};
+  // In exclusive locking mode the lock taken here stays until the store closes. The empty
+  // exclusive transaction takes it even for a rollback journal, where reading alone would not.
   if (!EachRow(file, Stage::Setup, "PRAGMA journal_mode=WAL",
                [&](sqlite3_stmt* s) { file.journalMode = Column(s, 0); }) ||
-      !EachRow(file, Stage::Setup, kCreateTable, [](sqlite3_stmt*) {})) {
+      !EachRow(file, Stage::Setup, kCreateTable, none) ||
+      !EachRow(file, Stage::Setup, "BEGIN EXCLUSIVE", none) ||
+      !EachRow(file, Stage::Setup, "COMMIT", none)) {
     return false;
   }
   file.upsert = Prepare(file.db.get(), kUpsert, SQLITE_PREPARE_PERSISTENT);
@@ -220,7 +256,7 @@ std::string ReadOnlyUri(const std::string& path) {
 OpenedFile OpenFile(const std::string& path, bool forWriting) {
   OpenedFile file;
   if (TooShortOrForeign(path)) {
-    Fail(file, Stage::Read, "not a SQLite database");
+    Damaged(file, "not a SQLite database");
     return file;
   }
   sqlite3* raw = nullptr;
@@ -234,7 +270,13 @@ OpenedFile OpenFile(const std::string& path, bool forWriting) {
     Fail(file, Stage::Read, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   } else {
     sqlite3_busy_timeout(raw, 100);
-    if (ReadValues(file) && forWriting) SetUpForWriting(file);
+    // Set before anything is read: a WAL file then needs no -shm and no other program can
+    // write behind the game's back (the last writer would win, losing the other's progress).
+    if ((!forWriting ||
+         EachRow(file, Stage::Read, "PRAGMA locking_mode=EXCLUSIVE", [](sqlite3_stmt*) {})) &&
+        ReadValues(file) && forWriting) {
+      SetUpForWriting(file);
+    }
   }
   if (file.failedAt != Stage::Done || !forWriting) {
     // A file we could not use stays exactly as we found it, WAL included.
@@ -267,17 +309,41 @@ struct Moved {
   std::string error;
 };
 
+// The -wal and -journal hold the newest commits, so they leave before the main file: the old
+// name must never keep a -wal beside a fresh store, which would drop it. The -shm, only an index
+// of the -wal, goes last. Files are linked under the new name before the old name goes, so a
+// kill at any step leaves each one whole at one name or both; without hard links (some card
+// file systems) they are renamed in the same order.
 Moved MoveAside(const std::string& path) {
   Moved moved{AsideName(path), {}};
   if (moved.aside.empty()) return {{}, "no free name next to it"};
+  std::vector<std::string> present;
+  for (const char* suffix : {"-wal", "-journal", "", "-shm"})
+    if (Taken(path + suffix)) present.emplace_back(suffix);
+  const auto what = [](const std::string& suffix) {
+    return suffix.empty() ? std::string("the file") : "its " + suffix + " file";
+  };
+
   std::error_code ec;
-  fs::rename(path, moved.aside, ec);
-  if (ec) return {{}, ec.message()};
-  // A journal left at the old name would be replayed into the fresh store.
-  for (const char* companion : kCompanions) {
-    if (!Taken(path + companion)) continue;
-    fs::rename(path + companion, moved.aside + companion, ec);
-    if (ec) return {moved.aside, "its " + std::string(companion) + " file: " + ec.message()};
+  std::size_t linked = 0;
+  while (linked < present.size() &&
+         (fs::create_hard_link(path + present[linked], moved.aside + present[linked], ec), !ec))
+    ++linked;
+  if (linked == present.size()) {
+    for (std::size_t i = 0; i < present.size(); ++i) {
+      if (fs::remove(path + present[i], ec), !ec) continue;
+      const std::string error = ec.message();
+      if (i > 0) return {moved.aside, what(present[i]) + ": " + error};
+      for (const std::string& suffix : present) fs::remove(moved.aside + suffix, ec);
+      return {{}, error};
+    }
+    return moved;
+  }
+  for (std::size_t i = 0; i < linked; ++i) fs::remove(moved.aside + present[i], ec);
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    if (fs::rename(path + present[i], moved.aside + present[i], ec), !ec) continue;
+    if (i > 0) return {moved.aside, what(present[i]) + ": " + ec.message()};
+    return {{}, ec.message()};
   }
   return moved;
 }
@@ -294,36 +360,49 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
 
   void SetInt(const std::string& key, std::int32_t value) override {
     MemoryPreferenceStore::SetInt(key, value);
-    if (Save(key, value)) {
-      unsaved_.erase(key);
-      SaveUnsaved();
-      return;
-    }
     unsaved_.insert(key);
-    if (reportedFailure_) return;
-    reportedFailure_ = true;
-    if (logLine_) {
-      logLine_("Preferences file " + Quoted(path_) + ": saving " + Quoted(key) + " failed (" +
-               lastError_ + "); the game keeps its progress in memory and saves again with the " +
-               "next change.");
-    }
+    if (batchDepth_ == 0) SaveUnsaved();
+  }
+
+  void BeginBatch() override { ++batchDepth_; }
+  void EndBatch() override {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) SaveUnsaved();
   }
 
  private:
+  bool Exec(const char* sql) {
+    return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
   bool Save(const std::string& key, std::int32_t value) {
     sqlite3_stmt* upsert = upsert_.get();
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert, 2, value);
     const bool saved = sqlite3_step(upsert) == SQLITE_DONE;
-    if (!saved) lastError_ = sqlite3_errmsg(db_.get());
     sqlite3_reset(upsert);
     return saved;
   }
 
-  // Values whose save failed go out with the first save that works again.
+  // Every value not yet in the file goes out in one transaction: those of this write or batch,
+  // and those whose save failed before, which go out with the first save that works again.
   void SaveUnsaved() {
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-      it = Save(*it, GetInt(*it)) ? unsaved_.erase(it) : std::next(it);
+    if (unsaved_.empty()) return;
+    bool saved = Exec("BEGIN IMMEDIATE");
+    for (auto it = unsaved_.begin(); saved && it != unsaved_.end(); ++it)
+      saved = Save(*it, GetInt(*it));
+    saved = saved && Exec("COMMIT");
+    if (saved) {
+      unsaved_.clear();
+      return;
+    }
+    const std::string error = sqlite3_errmsg(db_.get());
+    if (!sqlite3_get_autocommit(db_.get())) Exec("ROLLBACK");
+    if (reportedFailure_) return;
+    reportedFailure_ = true;
+    if (logLine_) {
+      logLine_("Preferences file " + Quoted(path_) + ": saving " + Quoted(*unsaved_.begin()) +
+               " failed (" + OneLine(error) + "); the game keeps its progress in memory and " +
+               "saves again with the next change.");
     }
   }
 
@@ -332,7 +411,7 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
   Statement upsert_;  // after db_: finalized before the database closes
   LogLine logLine_;
   std::set<std::string> unsaved_;
-  std::string lastError_;
+  int batchDepth_ = 0;
   bool reportedFailure_ = false;
 };
 
@@ -347,7 +426,7 @@ std::unique_ptr<PreferenceStore> InMemory(const std::map<std::string, std::int32
 std::unique_ptr<PreferenceStore> OpenSqlitePreferences(const std::string& path,
                                                        const LogLine& logLine) {
   const auto log = [&](const std::string& line) {
-    if (logLine) logLine(line);
+    if (logLine) logLine(OneLine(line));
   };
   const std::string file = "Preferences file " + Quoted(path);
 
@@ -366,14 +445,15 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferences(const std::string& path,
 
   OpenedFile opened = OpenFile(path, true);
   const bool unreadable = opened.failedAt == Stage::Read && fs::exists(status) && !Busy(opened);
-  if (unreadable && AccessDenied(opened)) {
+  if (unreadable && !opened.damaged && AccessDenied(opened)) {
     OpenedFile readOnly = OpenFile(path, false);
     if (readOnly.failedAt == Stage::Done) {
       Fail(readOnly, Stage::Setup, opened.reason);
       opened = std::move(readOnly);
     }
   }
-  if (opened.failedAt == Stage::Read && unreadable) {
+  // Only a file shown to be damaged is moved; one we merely may not read or lock stays put.
+  if (opened.failedAt == Stage::Read && unreadable && opened.damaged) {
     const Moved moved = MoveAside(path);
     if (moved.aside.empty()) {
       log(file + " could not be read (" + opened.reason + ") nor moved aside (" + moved.error +

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,14 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
+// Where no file can be written, the game still runs, on values kept in memory.
+void ExpectWorksInMemory(PreferenceStore& store) {
+  EXPECT_EQ(store.GetInt("PlayerGold"), 0);
+  store.SetInt("PlayerGold", 30);
+  EXPECT_EQ(store.GetInt("PlayerGold"), 30);
+  EXPECT_TRUE(store.HasKey("PlayerGold"));
+}
+
 // A fresh folder per test, removed afterwards.
 class PrefsSqlite : public ::testing::Test {
  protected:
@@ -101,6 +110,22 @@ class PrefsSqlite : public ::testing::Test {
   std::unique_ptr<PreferenceStore> Open(const fs::path& path) {
     return OpenSqlitePreferences(path.string(),
                                  [this](const std::string& l) { log_.push_back(l); });
+  }
+
+  // Opens the store in a child process, runs `act` on it and kills the child, as a game is
+  // killed: the store is never closed.
+  void KilledWhilePlaying(const std::function<void(PreferenceStore&)>& act) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = Open();
+      act(*store);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child did not get to the kill";
   }
 
   // Files next to the store named "<prefs.db>.corrupt-*", without the -wal/-shm companions.
@@ -181,10 +206,11 @@ TEST_F(PrefsSqlite, ValuesSurviveReopening) {
 }
 
 TEST_F(PrefsSqlite, EveryWriteIsCommittedAtOnce) {
-  auto store = Open();
-  store->SetInt("PlayerGold", 90);
-  store->SetInt("PlayerGold", 120);
-  // Another connection sees the value while the store is still open.
+  // A game killed right after its writes has saved them.
+  KilledWhilePlaying([](PreferenceStore& store) {
+    store.SetInt("PlayerGold", 90);
+    store.SetInt("PlayerGold", 120);
+  });
   RawDb raw(path_);
   EXPECT_EQ(raw.Column("SELECT value FROM prefs WHERE key = 'PlayerGold'"),
             std::vector<std::string>{"120"});
@@ -193,6 +219,7 @@ TEST_F(PrefsSqlite, EveryWriteIsCommittedAtOnce) {
 TEST_F(PrefsSqlite, UsesWalJournal) {
   auto store = Open();
   store->SetInt("CurrentRound", 1);
+  store.reset();
   RawDb raw(path_);
   EXPECT_EQ(raw.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
@@ -235,6 +262,7 @@ TEST_F(PrefsSqlite, AwkwardKeysRoundTripAndLeaveTheTableAlone) {
     EXPECT_EQ(store->GetInt(keys[i]), static_cast<std::int32_t>(100 + i)) << keys[i];
   }
   EXPECT_EQ(store->GetInt("nul"), 0) << "a key with a NUL must not be cut short";
+  store.reset();
   RawDb raw(path_);
   EXPECT_EQ(raw.Column("SELECT name FROM sqlite_master WHERE type = 'table'"),
             std::vector<std::string>{"prefs"});
@@ -252,6 +280,7 @@ TEST_F(PrefsSqlite, ExtremeValuesRoundTrip) {
   }
   auto store = Open();
   for (const auto& [key, value] : cases) EXPECT_EQ(store->GetInt(key), value) << key;
+  store.reset();
   RawDb raw(path_);
   EXPECT_EQ(raw.Column("SELECT DISTINCT typeof(value) FROM prefs"),
             std::vector<std::string>{"integer"});
@@ -293,16 +322,10 @@ struct WriteBlocker {
   std::function<void()> unblock;
 };
 
+// (Another program cannot take the write lock: the game holds the file from open to close.)
 std::vector<WriteBlocker> WriteBlockers() {
-  auto locker = std::make_shared<std::unique_ptr<RawDb>>();
   auto limit = std::make_shared<rlimit>();
   return {
-      {"another program holds the write lock",
-       [locker](const fs::path& path) {
-         *locker = std::make_unique<RawDb>(path);
-         (*locker)->Exec("BEGIN IMMEDIATE");
-       },
-       [locker] { locker->reset(); }},
       {"the disk is full",
        [limit](const fs::path& path) {
          // The journal may not grow past its current size.
@@ -352,6 +375,48 @@ TEST_F(PrefsSqlite, FailedWritesAreLoggedOnceKeptInMemoryAndSavedLater) {
   }
 }
 
+TEST_F(PrefsSqlite, ABatchReachesTheFileWholeOrNotAtAll) {
+  Open()->SetInt("PlayerGold", 30);
+  const auto stored = [this](const char* key) {
+    RawDb raw(path_);
+    return raw.Column("SELECT value FROM prefs WHERE key = '" + std::string(key) + "'");
+  };
+  using Values = std::vector<std::string>;
+
+  // Killed inside the batch: nothing of it was written.
+  KilledWhilePlaying([](PreferenceStore& store) {
+    store.BeginBatch();
+    store.SetInt("PlayerGold", 60);
+    store.SetInt("CurrentRound", 1);
+  });
+  EXPECT_EQ(stored("PlayerGold"), Values{"30"});
+  EXPECT_EQ(stored("CurrentRound"), Values{});
+
+  // The disk fills before the batch ends: still nothing, one log line, and the whole batch goes
+  // out with the next write that works.
+  const auto batchOnAFullDisk = [this](bool writeLater) {
+    KilledWhilePlaying([this, writeLater](PreferenceStore& store) {
+      WriteBlocker full = WriteBlockers().front();
+      full.block(path_);
+      {
+        engine::WriteBatch batch(store);
+        store.SetInt("PlayerGold", 60);
+        store.SetInt("CurrentRound", 1);
+      }
+      full.unblock();
+      if (log_.size() != 1u) std::_Exit(3);
+      if (writeLater) store.SetInt("IsMuted", 1);
+    });
+  };
+  batchOnAFullDisk(false);
+  EXPECT_EQ(stored("PlayerGold"), Values{"30"});
+  EXPECT_EQ(stored("CurrentRound"), Values{});
+  batchOnAFullDisk(true);
+  EXPECT_EQ(stored("PlayerGold"), Values{"60"});
+  EXPECT_EQ(stored("CurrentRound"), Values{"1"});
+  EXPECT_EQ(stored("IsMuted"), Values{"1"});
+}
+
 std::string TruncatedRealDb(const fs::path& scratch) {
   fs::remove(scratch);
   {
@@ -365,6 +430,14 @@ std::string TruncatedRealDb(const fs::path& scratch) {
   }
   const std::string bytes = ReadBytes(scratch);
   return bytes.substr(0, bytes.size() / 2 + 100);
+}
+
+// SQLite's report on this one runs over two lines ("*** in database main ***", then the page).
+std::string FreeSpaceGarbled(const fs::path& scratch) {
+  TruncatedRealDb(scratch);
+  std::string bytes = ReadBytes(scratch);
+  bytes[4 * 4096 + 5] = '\xff';  // where page 5's cell content would start
+  return bytes;
 }
 
 std::string DbMadeBy(const fs::path& scratch, const std::string& sql) {
@@ -397,6 +470,7 @@ class PrefsSqliteCorrupt : public PrefsSqlite {
       return {};
     }
     const std::string& line = log_.back();
+    EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << "one message, one line: " << line;
     EXPECT_TRUE(Mentions(line, path_)) << line;
     EXPECT_TRUE(Mentions(line, added[0])) << line;
     EXPECT_TRUE(ReadBytes(added[0]) == bad) << "bad bytes must be kept as they were";
@@ -417,6 +491,7 @@ TEST_F(PrefsSqliteCorrupt, BadFilesAreMovedAsideAndReplaced) {
       {"random bytes", RandomBytes(4096, 7)},
       {"one stray byte", std::string(1, '\x42')},
       {"truncated database", TruncatedRealDb(scratch)},
+      {"a leaf page with garbled free space", FreeSpaceGarbled(scratch)},
       {"prefs with other columns", DbMadeBy(scratch, "CREATE TABLE prefs(name TEXT, amount REAL)")},
       {"prefs with wrong column types",
        DbMadeBy(scratch, "CREATE TABLE prefs(key INTEGER PRIMARY KEY, value TEXT)")},
@@ -434,6 +509,33 @@ TEST_F(PrefsSqliteCorrupt, BadFilesAreMovedAsideAndReplaced) {
     log_.clear();
     OpenOverBadFile(bytes);
   }
+}
+
+// A row's key garbled in the table while its index entry still says "PlayerGold": the b-trees
+// are well formed, so only a check that compares the index with the table sees it. Saves would
+// go through the index to the garbled row, and the next start would read 0 gold.
+TEST_F(PrefsSqliteCorrupt, AKeyGarbledBehindItsIndexIsCaught) {
+  const fs::path scratch = dir_ / "scratch.db";
+  {
+    RawDb raw(scratch);
+    raw.Exec("PRAGMA page_size = 4096");
+    raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    raw.Exec("INSERT INTO prefs VALUES ('CurrentRound', 3), ('PlayerGold', 250)");
+    EXPECT_EQ(raw.Column("SELECT rootpage FROM sqlite_master WHERE type = 'table'"),
+              std::vector<std::string>{"2"});
+  }
+  std::string bytes = ReadBytes(scratch);
+  const std::size_t inTable = bytes.find("PlayerGold", 4096);
+  ASSERT_LT(inTable, 2u * 4096) << "the row sits on the table's page";
+  bytes[inTable + 9] = 'X';
+  WriteBytes(scratch, bytes);
+  {
+    RawDb raw(scratch);
+    EXPECT_EQ(raw.Column("PRAGMA quick_check"), std::vector<std::string>{"ok"});
+    EXPECT_NE(raw.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  }
+  const fs::path aside = OpenOverBadFile(bytes);
+  EXPECT_NE(log_.back().find("damaged"), std::string::npos) << log_.back();
 }
 
 TEST_F(PrefsSqliteCorrupt, CompanionFilesMoveWithTheBadFile) {
@@ -456,30 +558,42 @@ TEST_F(PrefsSqliteCorrupt, SecondCorruptionGetsItsOwnName) {
   EXPECT_EQ(log_.size(), 2u);
 }
 
-TEST_F(PrefsSqlite, UnreadableFileIsMovedAside) {
+TEST_F(PrefsSqlite, AFileWeMayNotReadIsLeftAloneAndMemoryIsUsed) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file, whatever its permissions";
   {
     auto store = Open();
     store->SetInt("PlayerGold", 5);
   }
-  const std::string bytes = ReadBytes(path_);
   fs::permissions(path_, fs::perms::none);
   auto store = Open();
-  EXPECT_EQ(store->GetInt("PlayerGold"), 0);
+  ExpectWorksInMemory(*store);
   ASSERT_EQ(log_.size(), 1u);
-  const std::vector<fs::path> asides = Asides();
-  ASSERT_EQ(asides.size(), 1u);
-  EXPECT_TRUE(Mentions(log_[0], asides[0])) << log_[0];
-  fs::permissions(asides[0], fs::perms::owner_read);
-  EXPECT_TRUE(ReadBytes(asides[0]) == bytes);
+  EXPECT_TRUE(Mentions(log_[0], path_)) << log_[0];
+  EXPECT_TRUE(Asides().empty()) << "a file we may not read is not damaged";
+  store.reset();
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Open()->GetInt("PlayerGold"), 5);
 }
 
-// Where no file can be written, the game still runs, on values kept in memory.
-void ExpectWorksInMemory(PreferenceStore& store) {
-  EXPECT_EQ(store.GetInt("PlayerGold"), 0);
-  store.SetInt("PlayerGold", 30);
-  EXPECT_EQ(store.GetInt("PlayerGold"), 30);
-  EXPECT_TRUE(store.HasKey("PlayerGold"));
+TEST_F(PrefsSqlite, AReadOnlyFolderWithAWalAndNoShmKeepsTheFileAndItsProgress) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  // A game killed while playing leaves its newest commits in the -wal.
+  Open()->SetInt("CurrentRound", 1);
+  KilledWhilePlaying([](PreferenceStore& store) { store.SetInt("CurrentRound", 7); });
+  ASSERT_TRUE(fs::exists(path_.string() + "-wal"));
+  fs::remove(path_.string() + "-shm");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+
+  // The game needs no -shm (it holds the file alone), so it reads the -wal and saves on.
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("CurrentRound"), 7);
+  store->SetInt("CurrentRound", 8);
+  store.reset();
+  EXPECT_TRUE(Asides().empty());
+  EXPECT_EQ(Open()->GetInt("CurrentRound"), 8);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Open()->GetInt("CurrentRound"), 8);
+  EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 TEST_F(PrefsSqlite, FolderBlockedByAFileFallsBackToMemory) {
@@ -544,6 +658,23 @@ TEST_F(PrefsSqlite, ReadOnlyFolderKeepsAGoodFilesValues) {
     EXPECT_TRUE(ReadBytes(path) == bytes);
     fs::permissions(folder, fs::perms::owner_all);
   }
+}
+
+TEST_F(PrefsSqlite, ASecondGameOnTheSameFilePlaysOnMemoryAndOverwritesNothing) {
+  auto first = Open();
+  first->SetInt("CurrentRound", 4);
+  auto second = Open();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_TRUE(Mentions(log_[0], path_)) << log_[0];
+  EXPECT_NE(log_[0].find("in use"), std::string::npos) << log_[0];
+  ExpectWorksInMemory(*second);
+  second->SetInt("CurrentRound", 1);
+  first->SetInt("CurrentRound", 5);
+  second.reset();
+  first.reset();
+  EXPECT_TRUE(Asides().empty());
+  EXPECT_EQ(Open()->GetInt("CurrentRound"), 5);
+  EXPECT_EQ(log_.size(), 1u);
 }
 
 TEST_F(PrefsSqlite, FileLockedByAnotherProgramIsLeftAlone) {
