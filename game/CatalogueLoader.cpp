@@ -137,6 +137,12 @@ class RecordReader {
   void NotNegative(const char* field, T value) {
     if (!fault_ && value < 0) Fail(field, "must not be negative, got " + Shown(record_[field]));
   }
+  // For numbers the game does sums with: `why` says which sum.
+  template <class T>
+  void Within(const char* field, T value, T low, T high, const char* why) {
+    if (!fault_ && !(value >= low && value <= high))
+      Fail(field, std::string("out of range (") + why + "), got " + Shown(record_[field]));
+  }
 
  private:
   const json* Field(const char* field) {
@@ -167,12 +173,17 @@ Weapon ReadWeapon(RecordReader& r) {
   r.Positive("bulletNumberInSingleMug", w.bulletNumberInSingleMug);
   w.damage = r.Number("damage");
   w.damageOnUpgrade = r.Number("damageOnUpgrade");
+  // The largest floats below 2^31 in size: cut to whole points, the step is a 32-bit integer.
+  r.Within("damageOnUpgrade", w.damageOnUpgrade, -2147483520.0f, 2147483520.0f,
+           "an upgrade adds it in whole points to a 32-bit stored damage");
   w.shotFreq = r.Number("shotFreq");
   r.Positive("shotFreq", w.shotFreq);
   w.weaponPrice = r.Integer("weaponPrice");
   r.NotNegative("weaponPrice", w.weaponPrice);
   w.roundToUnlockLevel = r.Integer("roundToUnlockLevel");
   r.NotNegative("roundToUnlockLevel", w.roundToUnlockLevel);
+  r.Within("roundToUnlockLevel", w.roundToUnlockLevel, 0,
+           std::numeric_limits<std::int32_t>::max() - 1, "the shop shows it plus 1");
   return w;
 }
 

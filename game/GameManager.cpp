@@ -66,8 +66,11 @@ void GameManager::Gamewon() {
   // The round-complete header reads the stored round now, so it names the round just won.
   inGameUIManager->Gamewon();
   PlayerprefsManager& progress = *PlayerprefsManager::Instance;
-  if (progress.CurrentRound() < kLastRound) {
-    progress.PlayerGold(progress.PlayerGold() + GameResources::Instance->RoundPrice());
+  // The last round still pays and advances; wins beyond it replay round 60. Gold and round are
+  // one commit: paid without the round advanced, the round would be played and paid again.
+  if (progress.CurrentRound() < PlayerprefsManager::kLastRound) {
+    const engine::WriteBatch reward = progress.OneAct();
+    progress.PlayerGold(AddSaturated(progress.PlayerGold(), GameResources::Instance->RoundPrice()));
     progress.CurrentRound(progress.CurrentRound() + 1);
   }
   CheckForUpcomingItems();

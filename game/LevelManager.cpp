@@ -13,7 +13,7 @@ void LevelManager::Awake() { engine::RegisterSingleInstance(*this, Instance); }
 void LevelManager::Init() {
   // 40 units in the first round, 2 more per round won, 100 from the 30th on.
   const std::int32_t round = PlayerprefsManager::Instance->CurrentRound();
-  // min(2r, 60) written so that no stored value can overflow the doubling.
+  // The stored round reads within 0 to 60 (PlayerprefsManager), so the doubling cannot overflow.
   levelDistance = static_cast<float>(2 * std::min(round, 30) + 40);
 }
 

@@ -1,5 +1,9 @@
 #include "progress/PlayerprefsManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "game/GameResources.h"
 #include "platform/engine.h"
 
@@ -23,12 +27,25 @@ constexpr const char* kIsDontShorRateUsClicked = "IsDontShorRateUsClicked";
 constexpr const char* kExtraWeaponDamage = "ExtraWeaponDamage";
 constexpr const char* kIsWeaponPurchased = "IsWeaponPurchased";
 
+constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+
 }  // namespace
+
+std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(std::clamp(std::int64_t{a} + std::int64_t{b}, kIntMin, kIntMax));
+}
 
 void PlayerprefsManager::Awake() { engine::RegisterSingleInstance(*this, Instance); }
 
+engine::WriteBatch PlayerprefsManager::OneAct() const {
+  return engine::WriteBatch(engine().prefs());
+}
+
 std::int32_t PlayerprefsManager::CurrentRound() const {
-  return engine().prefs().GetInt(kCurrentRound);
+  // Everything sized by the round (the road's length, the opponents' hit points, the hints) is
+  // worked out for 0 to 60 only; a round of -21 would put the finish line behind the start.
+  return std::clamp(engine().prefs().GetInt(kCurrentRound), 0, kLastRound);
 }
 void PlayerprefsManager::CurrentRound(std::int32_t value) {
   engine().prefs().SetInt(kCurrentRound, value);
@@ -98,9 +115,12 @@ std::int32_t PlayerprefsManager::GetExtraWeaponDamage(const std::string& weaponI
 void PlayerprefsManager::IncreaseExtraWeaponDamage(const std::string& weaponID,
                                                    const Weapon& weapon) {
   const std::string key = kExtraWeaponDamage + weaponID;
-  // The store keeps whole points: 2.9 adds 2, -1.5 adds -1.
-  const auto step = static_cast<std::int32_t>(weapon.damageOnUpgrade);
-  engine().prefs().SetInt(key, GetExtraWeaponDamage(weaponID) + step);
+  // The store keeps whole points: 2.9 adds 2, -1.5 adds -1. The catalogue keeps the step within
+  // 32 bits; the clamp only keeps a record made elsewhere from undefined behaviour.
+  const double step = std::clamp(static_cast<double>(weapon.damageOnUpgrade),
+                                 static_cast<double>(kIntMin), static_cast<double>(kIntMax));
+  engine().prefs().SetInt(
+      key, AddSaturated(GetExtraWeaponDamage(weaponID), static_cast<std::int32_t>(step)));
 }
 
 void PlayerprefsManager::PurhcaseWeapon(const std::string& weaponID) {

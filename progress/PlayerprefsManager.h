@@ -7,14 +7,20 @@
 
 #include "game/Catalogues.h"
 #include "platform/object.h"
+#include "platform/prefs.h"
 
 namespace horde {
+
+// a + b, held at the ends of the 32-bit range instead of wrapping (gold, extra damage).
+std::int32_t AddSaturated(std::int32_t a, std::int32_t b);
 
 class PlayerprefsManager : public engine::Component {
  public:
   static engine::Ref<PlayerprefsManager> Instance;
 
-  // "CurrentRound": rounds won, 0 to 60.
+  // "CurrentRound": rounds won, 0 to 60. A stored value outside that (a damaged or edited
+  // store) reads as the nearer end and is left as it is until the next win writes the round.
+  static constexpr std::int32_t kLastRound = 60;
   std::int32_t CurrentRound() const;
   void CurrentRound(std::int32_t value);
   // "PlayerGold".
@@ -42,10 +48,16 @@ class PlayerprefsManager : public engine::Component {
 
   // Per weapon; weaponID is the weapon's index as decimal text.
   std::int32_t GetExtraWeaponDamage(const std::string& weaponID) const;
-  // Adds the weapon's damageOnUpgrade, truncated toward zero, to its stored extra damage.
+  // Adds the weapon's damageOnUpgrade, truncated toward zero, to its stored extra damage; the
+  // sum stops at the ends of the 32-bit range.
   void IncreaseExtraWeaponDamage(const std::string& weaponID, const Weapon& weapon);
   void PurhcaseWeapon(const std::string& weaponID);
   bool IsWeaponPurchased(const std::string& weaponID) const;
+
+  // The writes of one act of the player (a win's reward and round, a purchase, an upgrade) reach
+  // the store together while the returned guard lives, so a crash or a full disk never leaves
+  // the act half done.
+  [[nodiscard]] engine::WriteBatch OneAct() const;
 
   void Awake() override;
 };

@@ -104,9 +104,12 @@ void WeaponsPanel::IncreaseDamageButtonPressed() {
     ShakeGold(engine().tweens(), *playerGold, 10);
     return;
   }
-  progress.PlayerGold(progress.PlayerGold() - price);
-  // Whatever weapon is on show, owned or not: the upgrade waits for it to be equipped.
-  progress.IncreaseExtraWeaponDamage(std::to_string(selectedWeaponID), Record(selectedWeaponID));
+  {
+    const engine::WriteBatch upgrade = progress.OneAct();
+    progress.PlayerGold(progress.PlayerGold() - price);
+    // Whatever weapon is on show, owned or not: the upgrade waits for it to be equipped.
+    progress.IncreaseExtraWeaponDamage(std::to_string(selectedWeaponID), Record(selectedWeaponID));
+  }
   weaponDamage->text = FormatGeneral(ShownDamage(selectedWeaponID));
   playerGold->text = std::to_string(progress.PlayerGold());
   GameManager::Instance->playerController->RearrengePlayerDamage();
@@ -134,10 +137,13 @@ void WeaponsPanel::SelectButtonPressed() {
     ShakeGold(engine().tweens(), *playerGold, 5);
   } else {
     log.Write("We Have enought gold. We are puchasing weapon");
-    // Gold first, then the owned flag.
-    progress.PlayerGold(progress.PlayerGold() - w.weaponPrice);
-    progress.SelectedWeapon(i);
-    progress.PurhcaseWeapon(key);
+    {
+      // Gold first, then the owned flag, all in one commit.
+      const engine::WriteBatch purchase = progress.OneAct();
+      progress.PlayerGold(progress.PlayerGold() - w.weaponPrice);
+      progress.SelectedWeapon(i);
+      progress.PurhcaseWeapon(key);
+    }
     playerGold->text = std::to_string(progress.PlayerGold());
     SingleWeaponButtonPressed(i);
   }

@@ -239,6 +239,18 @@ TEST_F(BrokenCatalogues, EachFaultStopsLoadingWithOneMessageNamingFileRecordAndF
       {"negative weapon unlock",
        [](auto& f) { f["weapons.json"]["weapons"][1]["roundToUnlockLevel"] = -1; },
        "weapons.json: weapons[1].roundToUnlockLevel: must not be negative, got -1"},
+      {"an upgrade step too big for the stored damage",
+       [](auto& f) { f["weapons.json"]["weapons"][1]["damageOnUpgrade"] = 3e9; },
+       "weapons.json: weapons[1].damageOnUpgrade: out of range (an upgrade adds it in whole "
+       "points to a 32-bit stored damage), got 3000000000.0"},
+      {"an upgrade step too far below zero",
+       [](auto& f) { f["weapons.json"]["weapons"][0]["damageOnUpgrade"] = -2147483648.0; },
+       "weapons.json: weapons[0].damageOnUpgrade: out of range (an upgrade adds it in whole "
+       "points to a 32-bit stored damage), got -2147483648.0"},
+      {"an unlock round the shop cannot show",
+       [](auto& f) { f["weapons.json"]["weapons"][1]["roundToUnlockLevel"] = 2147483647; },
+       "weapons.json: weapons[1].roundToUnlockLevel: out of range (the shop shows it plus 1), "
+       "got 2147483647"},
       {"negative mask unlock", [](auto& f) { f["masks.json"]["masks"][0]["unlockRound"] = -5; },
        "masks.json: masks[0].unlockRound: must not be negative, got -5"},
       {"short colour",

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "game/GameManager.h"
+#include "game/LevelManager.h"
 #include "tests/support/game_fixture.h"
 #include "ui/InfoPanel.h"
 
@@ -193,6 +195,50 @@ TEST_F(GameFlow, AWinPaysThirtyGoldAndAdvancesTheRoundOnlyBelowSixty) {
     g.game->Gamewon();
     EXPECT_EQ(Round(), c.after) << "won at " << c.before;
     EXPECT_EQ(Gold(), 100 + c.goldGained) << "won at " << c.before;
+  }
+}
+
+// Stored values no game writes (a damaged or hand-edited store) and gold near the top of the
+// 32-bit range. The round plays as the nearest of 0 to 60 and the stored value stays until a win
+// writes the round; sums stop at the range's end. The sanitizer build stops on any overflow.
+TEST(OutOfRangeProgress, PlaysAsTheNearestSaneValueWithoutOverflow) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    std::int32_t storedRound;
+    std::int32_t storedGold;
+    const char* shownRound;
+    float levelDistance;
+    std::int32_t roundAfterWin;
+    std::int32_t goldAfterWin;
+  };
+  const Case cases[] = {
+      {kMax, 0, "61", 100, kMax, 0},   {61, 5, "61", 100, 61, 5},
+      {kMin, 0, "1", 40, 1, 30},       {-21, 7, "1", 40, 1, 37},
+      {-1, 0, "1", 40, 1, 30},         {5, kMax - 10, "6", 50, 6, kMax},
+      {59, kMax, "60", 100, 60, kMax}, {0, kMin, "1", 40, 1, kMin + 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "round " << c.storedRound << ", gold " << c.storedGold);
+    GameFixture g(FixtureOptions{.currentRound = c.storedRound, .realOpponents = true});
+    g.progress->PlayerGold(c.storedGold);
+    g.Step();
+    EXPECT_EQ(g.display->currentRoundText->text, c.shownRound);
+    EXPECT_FLOAT_EQ(g.level->levelDistance, c.levelDistance) << "the finish line lies ahead";
+    const auto weapons = static_cast<float>(g.resources->weapons.weapons.size());
+    int opponents = 0;
+    for (engine::Transform* child : g.spawner->opponentsParent->transform().children()) {
+      if (auto* o = child->gameObject().GetComponent<horde::SingleOpponent>()) {
+        ++opponents;
+        EXPECT_GE(o->oppLife, 1);
+        EXPECT_LE(o->oppLife, 10 * weapons);
+      }
+    }
+    EXPECT_GT(opponents, 0) << "the opening set is placed";
+
+    g.game->Gamewon();
+    EXPECT_EQ(g.engine.prefs().GetInt("CurrentRound"), c.roundAfterWin);
+    EXPECT_EQ(g.progress->PlayerGold(), c.goldAfterWin);
   }
 }
 

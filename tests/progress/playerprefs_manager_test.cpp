@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,21 +160,37 @@ TEST(ProgressEncodings, AFlagIsSetOnlyAtOneWhileAPurchaseMarkIsAnyNonZero) {
   }
 }
 
+// Near the ends of the 32-bit range the sum stops there instead of wrapping round.
 TEST(ProgressEncodings, UpgradesAddTheirDamageCutTowardZero) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   struct Case {
+    std::int32_t stored;
     float damageOnUpgrade;
     int upgrades;
     std::int32_t expected;
   };
-  const Case cases[] = {{2.9f, 1, 2}, {-1.5f, 1, -1}, {2.5f, 2, 4}, {0.99f, 3, 0}, {4.0f, 3, 12}};
+  const Case cases[] = {
+      {10, 2.9f, 1, 12},
+      {10, -1.5f, 1, 9},
+      {10, 2.5f, 2, 14},
+      {10, 0.99f, 3, 10},
+      {10, 4.0f, 3, 22},
+      {2000000000, 3e8f, 1, kMax},
+      {-2000000000, -3e8f, 1, kMin},
+      {kMax, 1.0f, 2, kMax},
+      // Steps the catalogue refuses, from a record made some other way.
+      {0, 3e9f, 1, kMax},
+      {0, -3e9f, 1, kMin},
+  };
   for (const Case& c : cases) {
     engine::Engine e;
     auto& p = e.scene().CreateObject("Progress").AddComponent<PlayerprefsManager>();
-    e.prefs().SetInt("ExtraWeaponDamage1", 10);
+    e.prefs().SetInt("ExtraWeaponDamage1", c.stored);
     horde::Weapon w;
     w.damageOnUpgrade = c.damageOnUpgrade;
     for (int i = 0; i < c.upgrades; ++i) p.IncreaseExtraWeaponDamage("1", w);
-    EXPECT_EQ(p.GetExtraWeaponDamage("1"), 10 + c.expected) << c.damageOnUpgrade;
+    EXPECT_EQ(p.GetExtraWeaponDamage("1"), c.expected) << c.stored << " + " << c.damageOnUpgrade;
     EXPECT_EQ(e.prefs().GetInt("ExtraWeaponDamage0"), 0) << "only the named weapon changes";
   }
 }
