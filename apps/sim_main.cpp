@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   content::Simulation sim(options);
-  if (auto fault = sim.Start()) {
+  if (auto fault = sim.Start(std::cerr)) {
     std::fprintf(stderr, "horde-run-sim: %s\n", fault->c_str());
     return 2;
   }

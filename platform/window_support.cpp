@@ -30,7 +30,8 @@ bool ParseWindowOptions(int argc, const char* const* argv, WindowOptions& out, s
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
-      if (i + 1 >= argc) {
+      // An empty value would quietly mean the default (the usual progress file, say).
+      if (i + 1 >= argc || !*argv[i + 1]) {
         error = std::string(arg) + " needs a value";
         return false;
       }

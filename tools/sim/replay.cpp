@@ -1,8 +1,9 @@
 #include "tools/sim/replay.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <memory>
 
 namespace content {
 
@@ -14,11 +15,22 @@ std::variant<ReplayScript, std::string> ReplayScript::Parse(const std::string& t
 }
 
 std::variant<ReplayScript, std::string> ReplayScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return "cannot read " + path;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto script = Parse(text.str());
+  // Read in pieces, so that a path that opens but cannot be read (a folder) is an error, and a
+  // file too big stops at the limit without being held in memory whole.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!in) return "cannot read " + path + ": " + std::strerror(errno);
+  std::string text;
+  char chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
+    if (text.size() + got > kMaxFileBytes) {
+      return path + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+             " MiB, the most a replay file may hold";
+    }
+    text.append(chunk, got);
+  }
+  if (std::ferror(in.get())) return "cannot read " + path + ": " + std::strerror(errno);
+  auto script = Parse(text);
   if (auto* error = std::get_if<std::string>(&script)) return path + ": " + *error;
   return script;
 }

@@ -19,7 +19,10 @@ namespace content {
 // A replay file's touches, fed to a touch tracker frame by frame.
 class ReplayScript {
  public:
-  // The script, or "FILE: line N: ..." / "cannot read FILE".
+  // An hour of a finger moving in every frame takes about 9 MB.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+  // The script, or "FILE: line N: ...", "cannot read FILE: why" or "FILE: larger than ...".
   static std::variant<ReplayScript, std::string> Load(const std::string& path);
   static std::variant<ReplayScript, std::string> Parse(const std::string& text);
 

@@ -22,7 +22,8 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::st
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string& into) {
-      if (i + 1 >= argc) {
+      // An empty path would quietly mean "none" (progress in memory, no trace).
+      if (i + 1 >= argc || !*argv[i + 1]) {
         error = std::string(arg) + " needs a value";
         return false;
       }
@@ -101,7 +102,7 @@ Simulation::~Simulation() {
   trace_.reset();
 }
 
-std::optional<std::string> Simulation::Start() {
+std::optional<std::string> Simulation::Start(std::ostream& err) {
   // Bad content stops the game before any scene object exists.
   auto setup =
       GameSetup::Load(options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
@@ -124,10 +125,6 @@ std::optional<std::string> Simulation::Start() {
   }
 
   if (options_.seed) engine_.random().Seed(*options_.seed);
-  if (!options_.prefsPath.empty()) {
-    engine_.SetPreferences(engine::OpenSqlitePreferences(
-        options_.prefsPath, [this](const std::string& line) { engine_.log().Write(line); }));
-  }
   engine_.onSceneLoaded = [this](const std::string&) {
     // A prepared start is written before the first game reads the progress.
     if (options_.startRound && engine_.sceneLoadCount() == 1 && horde::GameResources::Instance &&
@@ -139,6 +136,16 @@ std::optional<std::string> Simulation::Start() {
   if (traceFile_.is_open()) {
     trace_ = std::make_unique<Trace>(
         engine_, [this](const std::string& line) { traceFile_ << line << '\n'; });
+  }
+  if (!options_.prefsPath.empty()) {
+    // The store's own complaints (a damaged file moved aside, progress in memory only) are the
+    // one thing a player of the headless game must hear of, so they go to standard error too.
+    engine_.SetPreferences(
+        engine::OpenSqlitePreferences(options_.prefsPath, [this, &err](const std::string& line) {
+          err << "horde-run-sim: " << line << '\n';
+          engine_.log().Write(line);
+        }));
+    if (trace_) trace_->ListenToPreferences();
   }
   if (options_.bot) bot_ = std::make_unique<SimBot>(options_.shop);
 
@@ -153,7 +160,7 @@ void Simulation::RoundStarted() {
                      ? horde::PlayerprefsManager::Instance->CurrentRound() + 1
                      : 0;
   roundStartTime_ = engine_.time().time;
-  roundStartFrameTime_ = engine_.time().unscaledTime;
+  stuckClock_ = 0;
 }
 
 void Simulation::Step() {
@@ -162,8 +169,15 @@ void Simulation::Step() {
   headless_.Step();
   if (trace_) trace_->Poll();
   CheckRoundEnd();
-  if (engine_.time().unscaledTime - roundStartFrameTime_ > options_.roundLimitSeconds)
-    stuck_ = true;
+  // A menu or an end panel may rightly wait for the replay's next touch, and after its last one
+  // the run ends on its own unless rounds are counted. A round in play, or a menu nothing will
+  // touch again, may last only so long.
+  horde::GameManager* game = horde::GameManager::Instance.get();
+  const bool playing = roundOpen_ && game && game->gameState == horde::GameState::Playing &&
+                       game->playerController && !game->playerController->isDead;
+  const bool waitingOnReplay = replay_ && (!replay_->finished() || options_.rounds == 0);
+  if (playing || !waitingOnReplay) stuckClock_ += engine_.time().unscaledDeltaTime;
+  if (stuckClock_ > options_.roundLimitSeconds) stuck_ = true;
 }
 
 void Simulation::CheckRoundEnd() {
@@ -190,8 +204,13 @@ int Simulation::RoundsWanted() const {
   return options_.bot && options_.untilRound == 0 ? 1 : 0;
 }
 
+bool Simulation::OutputFailed() const {
+  return (traceFile_.is_open() && !traceFile_) || (recordFile_.is_open() && !recordFile_);
+}
+
 bool Simulation::Done() {
-  if (stuck_) return true;
+  // Nothing more is written where writing has already failed.
+  if (stuck_ || OutputFailed()) return true;
   if (options_.untilRound > 0 && !results_.empty() && results_.back().won &&
       results_.back().round >= options_.untilRound)
     return true;
@@ -219,9 +238,20 @@ int Simulation::Run(std::ostream& out, std::ostream& err) {
     Step();
     for (const RoundResult& r : TakeNewRounds()) out << FormatRound(r) << '\n';
   }
-  out.flush();
-  if (traceFile_.is_open()) traceFile_.flush();
-  if (recordFile_.is_open()) recordFile_.flush();
+  // Data that did not reach its file is a failed run, whatever the game did (a full disk).
+  bool ok = true;
+  const auto lost = [&err, &ok](const std::string& name) {
+    err << "horde-run-sim: cannot write " << name << " (the data is lost)\n";
+    ok = false;
+  };
+  if (!out.flush()) lost("standard output");
+  for (const auto& [file, name] : {std::pair{&traceFile_, &options_.tracePath},
+                                   std::pair{&recordFile_, &options_.recordPath}}) {
+    if (!file->is_open()) continue;
+    file->close();  // flushes; a write or the close that failed leaves the stream failed
+    if (file->fail()) lost(*name);
+  }
+  if (!ok) return 2;
   if (stuck_) {
     char line[160];
     std::snprintf(line, sizeof line,

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iosfwd>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +35,8 @@ struct SimOptions {
   std::string replayPath;
   std::string tracePath;
   std::string recordPath;  // the touches of the run, written as a replay file
-  // A round (one scene load) running longer than this, in frame time, is a stuck game.
+  // A round played for longer than this, in frame time, is a stuck game. Time on a menu or an
+  // end panel counts only once no replay touch is still to come.
   float roundLimitSeconds = 600;
   // With neither bot nor replay nor a round count: how long the game sits untouched.
   float idleSeconds = 30;
@@ -64,12 +65,14 @@ class Simulation {
   ~Simulation();
   Simulation(const Simulation&) = delete;
 
-  // Sets the game up and loads its scene; the message of the first thing that failed.
-  std::optional<std::string> Start();
+  // Sets the game up and loads its scene; the message of the first thing that failed. The
+  // progress store's complaints go to `err` as well as to the log (and so to the trace).
+  std::optional<std::string> Start(std::ostream& err = std::cerr);
   // One frame: this frame's touches (replay, then bot), the frame, the trace, the round books.
   void Step();
   // Steps until the run is over; round lines to `out`, a stuck round's message to `err`.
-  // The exit code: 0, or 1 for a stuck round.
+  // The exit code: 0, 1 for a stuck round, 2 when `out`, the trace or the recording could not
+  // be written (the file is named on `err`).
   int Run(std::ostream& out, std::ostream& err);
 
   // Whether the run has reached its end (rounds played, replay over, idle time up).
@@ -87,6 +90,7 @@ class Simulation {
 
  private:
   void RoundStarted();
+  bool OutputFailed() const;
   void CheckRoundEnd();
   int RoundsWanted() const;
 
@@ -103,7 +107,7 @@ class Simulation {
   bool roundOpen_ = false;
   int roundNumber_ = 0;
   double roundStartTime_ = 0;
-  double roundStartFrameTime_ = 0;
+  double stuckClock_ = 0;  // frame time counted toward roundLimitSeconds since the scene load
   std::vector<RoundResult> results_;
   std::size_t printed_ = 0;
   bool stuck_ = false;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game/GameManager.h"
@@ -69,13 +72,15 @@ TEST(SimOptions, ReadsEveryOptionAndRefusesBadOnes) {
     std::vector<const char*> args;
     const char* says;
   };
-  for (const Bad& b : {Bad{{"--rounds", "0"}, "--rounds"}, Bad{{"--rounds", "two"}, "--rounds"},
-                       Bad{{"--seed", "-1"}, "--seed"}, Bad{{"--trace"}, "--trace needs"},
-                       Bad{{"--fast"}, "unknown option --fast"},
-                       Bad{{"--shop", "cheap"}, "--shop needs none or greedy"},
-                       Bad{{"--start-round", "61"}, "--start-round needs a round from 0 to 60"},
-                       Bad{{"--start-round", "-1"}, "--start-round"},
-                       Bad{{"--until-round", "0"}, "--until-round needs a round from 1 to 60"}}) {
+  for (const Bad& b :
+       {Bad{{"--rounds", "0"}, "--rounds"}, Bad{{"--rounds", "two"}, "--rounds"},
+        Bad{{"--seed", "-1"}, "--seed"}, Bad{{"--trace"}, "--trace needs"},
+        Bad{{"--fast"}, "unknown option --fast"},
+        Bad{{"--shop", "cheap"}, "--shop needs none or greedy"},
+        Bad{{"--start-round", "61"}, "--start-round needs a round from 0 to 60"},
+        Bad{{"--start-round", "-1"}, "--start-round"},
+        Bad{{"--until-round", "0"}, "--until-round needs a round from 1 to 60"},
+        Bad{{"--prefs", ""}, "--prefs needs"}, Bad{{"--trace", ""}, "--trace needs"}}) {
     std::vector<const char*> argv = {"horde-run-sim"};
     argv.insert(argv.end(), b.args.begin(), b.args.end());
     content::SimOptions bad;
@@ -226,6 +231,93 @@ TEST(SimReplay, AHandWrittenReplayStartsTheRoundAndSteers) {
   EXPECT_NE(fault->find("line 1"), std::string::npos) << *fault;
 }
 
+TEST(SimReplay, AFolderOrAFileAboveTheLimitIsRefusedWithItsName) {
+  ScratchFile folder("folder");
+  std::filesystem::create_directories(folder.path());
+  ScratchFile big("big.txt");
+  // Comment lines only: the size alone is at fault.
+  content::testing::WriteText(big.path(),
+                              std::string(content::ReplayScript::kMaxFileBytes + 1, '#'));
+  ScratchFile atLimit("limit.txt");
+  content::testing::WriteText(atLimit.path(),
+                              std::string(content::ReplayScript::kMaxFileBytes, '#'));
+  struct Case {
+    const std::string& path;
+    const char* says;  // empty: accepted
+  };
+  for (const Case& c : {Case{folder.path(), "cannot read"}, Case{big.path(), "larger than 16 MiB"},
+                        Case{atLimit.path(), ""}}) {
+    auto script = content::ReplayScript::Load(c.path);
+    const auto* error = std::get_if<std::string>(&script);
+    if (!*c.says) {
+      EXPECT_FALSE(error) << *error;
+      continue;
+    }
+    ASSERT_TRUE(error) << c.path;
+    EXPECT_NE(error->find(c.path), std::string::npos) << *error;
+    EXPECT_NE(error->find(c.says), std::string::npos) << *error;
+  }
+}
+
+// Takes nothing: every write fails, as on a full disk.
+class FullDevice : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(SimOutput, DataThatCannotBeWrittenEndsTheRunWithTwoNamingWhere) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  struct Case {
+    const char* what;
+    bool fullOut;
+    const char* trace;
+    const char* record;
+  };
+  for (const Case& c :
+       {Case{"standard output", true, "", ""}, Case{"/dev/full", false, "/dev/full", ""},
+        Case{"/dev/full", false, "", "/dev/full"}}) {
+    content::SimOptions options = Bot(1, 1);
+    options.tracePath = c.trace;
+    options.recordPath = c.record;
+    content::Simulation sim(options);
+    ASSERT_FALSE(sim.Start());
+    FullDevice full;
+    std::ostream fullOut(&full);
+    std::ostringstream out, err;
+    EXPECT_EQ(sim.Run(c.fullOut ? fullOut : out, err), 2) << c.what;
+    EXPECT_NE(err.str().find(std::string("cannot write ") + c.what), std::string::npos)
+        << err.str();
+  }
+}
+
+TEST(SimPrefs, TheStoresComplaintsGoToStandardErrorAndTheTrace) {
+  ScratchFile prefs("damaged.db");
+  content::testing::WriteText(prefs.path(), std::string(3000, 'x'));
+  ScratchFile trace("complaints.jsonl");
+  content::SimOptions options;
+  options.prefsPath = prefs.path();
+  options.tracePath = trace.path();
+  options.idleSeconds = 0.5f;
+  content::Simulation sim(options);
+  std::ostringstream startErr;
+  ASSERT_FALSE(sim.Start(startErr));
+  std::ostringstream out, err;
+  ASSERT_EQ(sim.Run(out, err), 0) << err.str();
+  const std::string said = startErr.str();
+  EXPECT_EQ(said.rfind("horde-run-sim: Preferences file \"" + prefs.path() + "\"", 0), 0u) << said;
+  EXPECT_NE(said.find("moved it to"), std::string::npos) << said;
+  int traced = 0;
+  for (const std::string& line : ReadLines(trace.path()))
+    traced += line.find(R"("kind":"log")") != std::string::npos &&
+              line.find("moved it to") != std::string::npos;
+  EXPECT_EQ(traced, 1);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(prefs.path()).parent_path())) {
+    if (entry.path().string().rfind(prefs.path() + ".corrupt-", 0) == 0)
+      std::filesystem::remove(entry.path());
+  }
+}
+
 TEST(SimPrefs, AProgressFileCarriesTheRoundsIntoTheNextRun) {
   ScratchFile prefs("prefs.sqlite");
   int storedAfterFirst = 0;
@@ -271,6 +363,22 @@ TEST(SimRun, IdleWithoutBotOrReplayAndAStuckRoundEndsTheRunWithOne) {
   EXPECT_NE(message.str().find("round 1 has not ended after 3 s"), std::string::npos)
       << message.str();
   EXPECT_EQ(none.str(), "");
+}
+
+TEST(SimRun, AReplayMayWaitOnTheMenuLongerThanTheRoundLimit) {
+  ScratchFile script("slow.txt");
+  // A touch on the steering half after 5 s on the menu: it does not start the round.
+  content::testing::WriteText(script.path(), "300 down 0 0.25 0.5\n301 up 0 0.25 0.5\n");
+  content::SimOptions options;
+  options.replayPath = script.path();
+  options.roundLimitSeconds = 3;
+  content::Simulation sim(options);
+  ASSERT_FALSE(sim.Start());
+  std::ostringstream out, err;
+  EXPECT_EQ(sim.Run(out, err), 0) << err.str();
+  EXPECT_FALSE(sim.stuck());
+  EXPECT_EQ(sim.engine().time().frameCount, 301u + 300u) << "5 s after the last touch";
+  EXPECT_EQ(horde::GameManager::Instance->gameState, horde::GameState::Start);
 }
 
 }  // namespace
