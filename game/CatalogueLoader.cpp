@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -212,17 +213,17 @@ Mask ReadMask(RecordReader& r) {
   return m;
 }
 
-// Reads "<dir>/<file>": an object holding the non-empty list `list` of records. Returns the
-// fault, if any; the records go to `out`.
+// Reads the text of "<dir>/<file>" (none: the file could not be read): an object holding the
+// non-empty list `list` of records. Returns the fault, if any; the records go to `out`.
 template <class Record>
-std::optional<std::string> ReadList(const std::string& dir, const std::string& file,
-                                    const std::string& list, Record (*read)(RecordReader&),
-                                    std::vector<Record>& out) {
-  const std::filesystem::path fullPath = std::filesystem::path(dir) / file;
-  const std::string path = fullPath.string();
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) return path + ": the file cannot be read, so there is no list \"" + list + "\"";
-  json doc = json::parse(in, nullptr, /*allow_exceptions=*/false);
+std::optional<std::string> ReadList(const std::string& dir, const CatalogueTexts& texts,
+                                    const std::string& file, const std::string& list,
+                                    Record (*read)(RecordReader&), std::vector<Record>& out) {
+  const std::string path = (std::filesystem::path(dir) / file).string();
+  const auto text = texts.find(file);
+  if (text == texts.end())
+    return path + ": the file cannot be read, so there is no list \"" + list + "\"";
+  json doc = json::parse(text->second, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return path + ": not valid JSON";
   if (!doc.is_object())
     return path + ": expected an object holding the list \"" + list + "\", got " + KindOf(doc);
@@ -245,17 +246,29 @@ std::optional<std::string> ReadList(const std::string& dir, const std::string& f
 
 }  // namespace
 
-std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir) {
+std::variant<Catalogues, std::string> ParseCatalogues(const std::string& dir,
+                                                      const CatalogueTexts& texts) {
   Catalogues c;
-  if (auto fault = ReadList(dir, "weapons.json", "weapons", &ReadWeapon, c.weapons.weapons))
+  if (auto fault = ReadList(dir, texts, "weapons.json", "weapons", &ReadWeapon, c.weapons.weapons))
     return *fault;
   if (auto fault =
-          ReadList(dir, "opponents.json", "opponents", &ReadOpponent, c.opponents.opponents))
+          ReadList(dir, texts, "opponents.json", "opponents", &ReadOpponent, c.opponents.opponents))
     return *fault;
-  if (auto fault = ReadList(dir, "themes.json", "themes", &ReadTheme, c.themes.themes))
+  if (auto fault = ReadList(dir, texts, "themes.json", "themes", &ReadTheme, c.themes.themes))
     return *fault;
-  if (auto fault = ReadList(dir, "masks.json", "masks", &ReadMask, c.masks.masks)) return *fault;
+  if (auto fault = ReadList(dir, texts, "masks.json", "masks", &ReadMask, c.masks.masks))
+    return *fault;
   return c;
+}
+
+std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir) {
+  CatalogueTexts texts;
+  for (const char* file : kCatalogueFiles) {
+    std::ifstream in(std::filesystem::path(dir) / file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in) texts[file] = std::move(text);
+  }
+  return ParseCatalogues(dir, texts);
 }
 
 }  // namespace horde

@@ -2,6 +2,7 @@
 // checks them before any scene object exists.
 #pragma once
 
+#include <map>
 #include <string>
 #include <variant>
 
@@ -16,7 +17,15 @@ struct Catalogues {
   Masks masks;
 };
 
+inline constexpr const char* kCatalogueFiles[] = {"weapons.json", "opponents.json", "themes.json",
+                                                  "masks.json"};
+// File name to text; a file missing here could not be read.
+using CatalogueTexts = std::map<std::string, std::string>;
+
 // The catalogues, or one message naming the file, the record index and the field at fault.
 std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir);
+// The same from texts already read; `dir` only names the files in messages.
+std::variant<Catalogues, std::string> ParseCatalogues(const std::string& dir,
+                                                      const CatalogueTexts& texts);
 
 }  // namespace horde
