@@ -1,5 +1,6 @@
 // The font atlas rasterised from Debian's DejaVu faces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -99,7 +100,8 @@ TEST_F(RenderFontAtlas, DistanceFieldIsHighInsideAndLowOutside) {
 // The browser's atlas is baked to a file and loaded back: it must come back texel for texel.
 TEST_F(RenderFontAtlas, SavedAtlasLoadsBackTheSame) {
   ASSERT_TRUE(ok_) << error_;
-  const std::string file = testing::TempDir() + "/horde-text.atlas";
+  const std::string file =
+      testing::TempDir() + "/horde-text-" + std::to_string(::getpid()) + ".atlas";
   std::string error;
   ASSERT_TRUE(engine::SaveFontAtlas(*atlas_, file, error)) << error;
   engine::FontAtlas loaded;
@@ -133,7 +135,8 @@ TEST_F(RenderFontAtlas, SavedAtlasLoadsBackTheSame) {
 // A damaged atlas file is refused with its name, and what the caller held is kept.
 TEST_F(RenderFontAtlas, DamagedAtlasFileIsRefused) {
   ASSERT_TRUE(ok_) << error_;
-  const std::string file = testing::TempDir() + "/horde-damaged.atlas";
+  const std::string file =
+      testing::TempDir() + "/horde-damaged-" + std::to_string(::getpid()) + ".atlas";
   std::string error;
   ASSERT_TRUE(engine::SaveFontAtlas(*atlas_, file, error)) << error;
   std::string whole;
