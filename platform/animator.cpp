@@ -76,8 +76,9 @@ void Animator::ApplyPose() {
     t = length > 0 ? std::fmod(time_, length) : 0;
   else
     t = std::min(t, std::max(length, 0.0f));
-  // A copy of the clip: it may play another state of a swapped controller.
-  auto pose = current_->pose;
+  // `keep` holds the clip's controller while the clip runs, even if the clip plays a state of
+  // another controller.
+  const auto& pose = current_->pose;
   pose(gameObject(), t);
 }
 

@@ -237,10 +237,12 @@ class Component {
   // Hooks. Awake: once, when the object first becomes active after creation. Start: once,
   // before its first Update. FixedUpdate: every physics step. OnTriggerEnter: a trigger pair
   // began to overlap. OnEnable/OnDisable: shown/hidden. OnDestroy: the removal takes effect.
+  // The scene stops calling the Update or FixedUpdate of a component whose class leaves it
+  // out: these bodies mark that they ran, so an override must not call them.
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  virtual void Update() { updates_ = false; }
+  virtual void FixedUpdate() { fixedUpdates_ = false; }
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -256,6 +258,8 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
+  bool updates_ = true;
+  bool fixedUpdates_ = true;
 };
 
 // The rule every single-instance manager follows: register when no live instance exists,

@@ -39,6 +39,7 @@ GameObject& Scene::Instantiate(const Template& t, Transform* parent) {
 
 void Scene::Register(Component& c) {
   components_.push_back(&c);
+  pendingStart_.push_back(&c);
   if (buildDepth_ > 0) {
     pendingWake_.push_back(&c);
   } else if (c.gameObject().activeInHierarchy()) {
@@ -112,26 +113,28 @@ void Scene::RunFixedUpdate() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && Runs(c)) c->FixedUpdate();
+    if (c && c->fixedUpdates_ && c->started_ && Runs(c)) c->FixedUpdate();
   }
 }
 
 void Scene::RunStart() {
-  // Index loop: components created by a Start get their own Start in this pass.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  // Only the components not started yet. Index loop: components created by a Start get their
+  // own Start in this pass.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
     if (c && !c->started_ && Runs(c)) {
       c->started_ = true;
       c->Start();
     }
   }
+  std::erase_if(pendingStart_, [](const Component* c) { return !c || c->started_; });
 }
 
 void Scene::RunUpdate() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && Runs(c)) c->Update();
+    if (c && c->updates_ && c->started_ && Runs(c)) c->Update();
   }
 }
 
@@ -211,9 +214,8 @@ void Scene::CompactLists() {
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return !c->gameObject().life()->alive; }),
                     components_.end());
-  pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
-                                    [](Component* c) { return !c->gameObject().life()->alive; }),
-                     pendingWake_.end());
+  for (auto* list : {&pendingWake_, &pendingStart_})
+    std::erase_if(*list, [](Component* c) { return !c->gameObject().life()->alive; });
   objects_.erase(
       std::remove_if(objects_.begin(), objects_.end(),
                      [](const std::unique_ptr<GameObject>& o) { return !o->life()->alive; }),

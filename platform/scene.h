@@ -72,6 +72,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingWake_;
+  std::vector<Component*> pendingStart_;  // in creation order, like components_
   std::vector<GameObject*> pendingDestroy_;
   struct Delayed {
     Ref<GameObject> obj;

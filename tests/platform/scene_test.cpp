@@ -81,6 +81,49 @@ TEST(SceneLifecycle, HiddenObjectWakesWhenFirstShown) {
   EXPECT_EQ(log[log.size() - 2], "a.OnDisable");
 }
 
+// Adds a journal of its own when it starts, to an object made then.
+class StartSpawner : public engine::Component {
+ public:
+  explicit StartSpawner(std::vector<std::string>& log) : log_(log) {}
+  void Start() override {
+    log_.push_back("spawner.Start");
+    scene().CreateObject("spawned").AddComponent<Journal>(log_, "spawned");
+  }
+  engine::Scene& scene() const { return gameObject().scene(); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(SceneLifecycle, EachComponentStartsOnceInCreationOrderWhenItFirstRuns) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still writes to it
+  Engine e;
+  engine::Headless h(e);
+  auto& hidden = e.scene().CreateObject("hidden");
+  hidden.SetActive(false);
+  hidden.AddComponent<Journal>(log, "hidden");
+  e.scene().CreateObject("spawner").AddComponent<StartSpawner>(log);
+  e.scene().CreateObject("plain").AddComponent<Journal>(log, "plain");
+  log.clear();
+  h.frameTime = 0.02f;  // one physics step a frame
+  h.Step();
+  // In creation order; one made by a Start starts in the same pass; the hidden one waits.
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner.Start", "spawned.Awake", "spawned.OnEnable",
+                                           "plain.Start", "spawned.Start", "plain.Update",
+                                           "spawned.Update"}));
+  log.clear();
+  hidden.SetActive(true);
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable", "plain.FixedUpdate",
+                                           "spawned.FixedUpdate", "hidden.Start", "hidden.Update",
+                                           "plain.Update", "spawned.Update"}));
+  log.clear();
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"hidden.FixedUpdate", "plain.FixedUpdate",
+                                           "spawned.FixedUpdate", "hidden.Update", "plain.Update",
+                                           "spawned.Update"}));
+}
+
 TEST(SceneRemoval, TakesEffectAtEndOfFrameAndHandlesTurnNull) {
   std::vector<std::string> log;  // outlives the engine, whose teardown still writes to it
   Engine e;
