@@ -160,6 +160,8 @@ class GameObject {
 
   const LifeToken& life() const { return life_; }
   Ref<GameObject> ref() { return Ref<GameObject>(this, life_); }
+  // Place in the order the scene made its objects; roots are walked in it.
+  std::uint64_t creationOrder() const { return creationOrder_; }
 
  private:
   friend class Scene;
@@ -196,6 +198,7 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<Found> found_;
   LifeToken life_ = std::make_shared<Life>();
+  std::uint64_t creationOrder_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;

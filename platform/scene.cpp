@@ -11,6 +11,7 @@ Scene::~Scene() { ClearAll(); }
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& obj = *objects_.back();
+  obj.creationOrder_ = ++created_;
   if (parent) {
     obj.transform_.parent_ = parent;
     parent->children_.push_back(&obj.transform_);

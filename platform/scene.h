@@ -79,6 +79,7 @@ class Scene {
     double due;
   };
   std::vector<Delayed> delayed_;
+  std::uint64_t created_ = 0;
   int buildDepth_ = 0;
   bool needsCompact_ = false;
 };

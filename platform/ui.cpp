@@ -71,13 +71,27 @@ Rect OnScreen(const Placement& p) {
   return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
-void FindCanvases(GameObject& obj, std::vector<Canvas*>& out) {
-  if (!obj.activeInHierarchy()) return;
-  if (auto* c = obj.GetComponent<Canvas>()) {
-    out.push_back(c);
-    return;  // a canvas below belongs to this one's tree
+// Where an outermost canvas comes in the scene's depth-first order: its root's place in
+// creation order, then the child index at each level below.
+std::vector<std::uint64_t> ScenePlace(const GameObject& obj) {
+  std::vector<std::uint64_t> place;
+  const Transform* t = &obj.transform();
+  for (; t->parent(); t = t->parent()) {
+    const auto& siblings = t->parent()->children();
+    place.push_back(static_cast<std::uint64_t>(std::find(siblings.begin(), siblings.end(), t) -
+                                               siblings.begin()));
   }
-  for (Transform* child : obj.transform().children()) FindCanvases(child->gameObject(), out);
+  place.push_back(t->gameObject().creationOrder());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+// Shown, and not laid out inside another canvas.
+bool Outermost(const Canvas& c) {
+  if (!c.gameObject().activeInHierarchy()) return false;
+  for (const Transform* t = c.transform().parent(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) return false;
+  return true;
 }
 
 template <class Visit>
@@ -87,17 +101,6 @@ void WalkElement(GameObject& obj, const Placement& p, Visit& visit) {
     GameObject& c = child->gameObject();
     if (c.activeInHierarchy()) WalkElement(c, ChildPlacement(p, c), visit);
   }
-}
-
-// Visits every active object under a canvas, in draw order, with its placement.
-template <class Visit>
-void WalkCanvases(const Scene& scene, Visit visit) {
-  std::vector<Canvas*> canvases;
-  for (GameObject* root : scene.Roots()) FindCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
-  for (Canvas* c : canvases) WalkElement(c->gameObject(), CanvasPlacement(*c), visit);
 }
 
 }  // namespace
@@ -146,6 +149,31 @@ Vec2 Graphic::pixelScale() const {
   return p ? glm::abs(p->scale) * p->canvas->scaleFactor() : Vec2{0, 0};
 }
 
+void Canvas::Awake() { engine().eventSystem().AddCanvas(*this); }
+
+void EventSystem::AddCanvas(Canvas& canvas) { canvases_.push_back(Component::RefOf(&canvas)); }
+
+// Visits every active object under a canvas, in draw order, with its placement: canvases by
+// sorting order, ties in the scene's depth-first order.
+template <class Visit>
+void EventSystem::WalkCanvases(Visit visit) const {
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  struct Placed {
+    Canvas* canvas;
+    std::vector<std::uint64_t> place;
+  };
+  std::vector<Placed> shown;
+  for (const Ref<Canvas>& c : canvases_)
+    if (Outermost(*c)) shown.push_back({c.get(), ScenePlace(c->gameObject())});
+  std::sort(shown.begin(), shown.end(), [](const Placed& a, const Placed& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.place < b.place;
+  });
+  for (const Placed& p : shown)
+    WalkElement(p.canvas->gameObject(), CanvasPlacement(*p.canvas), visit);
+}
+
 void UIImage::setFillAmount(float v) { fill_ = v > 0 ? std::min(v, 1.0f) : 0.0f; }  // NaN reads 0
 
 void Button::Click() {
@@ -179,7 +207,7 @@ void GridLayoutGroup::Layout() {
 
 void EventSystem::CollectGraphics(std::vector<Graphic*>& out) const {
   out.clear();
-  WalkCanvases(engine_.scene(), [&](GameObject& obj, const Placement&) {
+  WalkCanvases([&](GameObject& obj, const Placement&) {
     obj.ForEachComponent<Graphic>([&](Graphic& g) { out.push_back(&g); });
   });
 }
@@ -187,7 +215,7 @@ void EventSystem::CollectGraphics(std::vector<Graphic*>& out) const {
 void EventSystem::RaycastAll(Vec2 screenPos, std::vector<RaycastResult>& results) const {
   results.clear();
   int depth = 0;
-  WalkCanvases(engine_.scene(), [&](GameObject& obj, const Placement& p) {
+  WalkCanvases([&](GameObject& obj, const Placement& p) {
     std::optional<Rect> rect;  // computed only for objects that can catch
     auto hit = [&] {
       if (!rect) rect = OnScreen(p);

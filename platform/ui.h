@@ -46,6 +46,7 @@ class Canvas : public Component {
   // Screen pixels per layout unit.
   float scaleFactor() const;
   Vec2 sizeInUnits() const;
+  void Awake() override;  // joins the event system's canvases
 };
 
 class RectTransform : public Component {
@@ -153,8 +154,13 @@ class EventSystem {
   // up from the topmost element under it; a button that is not interactable takes the touch
   // and does nothing with it, so the button behind it does not click either.
   void Process();
+  // Every canvas that has woken; the ray-cast and the drawing walk from these rather than
+  // through the whole scene.
+  void AddCanvas(Canvas& canvas);
 
  private:
+  template <class Visit>
+  void WalkCanvases(Visit visit) const;
   Button* ButtonAt(Vec2 screenPos) const;  // the button the topmost element there belongs to
   Ref<Button> Forget(int fingerId);        // drops the finger's press, returns its button
   Engine& engine_;
@@ -163,6 +169,7 @@ class EventSystem {
     Ref<Button> button;
   };
   std::vector<Press> presses_;
+  mutable std::vector<Ref<Canvas>> canvases_;
 };
 
 }  // namespace engine

@@ -249,6 +249,35 @@ TEST_F(UiFixture, UiCanvasesDrawAndCatchBySortingOrder) {
   EXPECT_EQ(drawn.back()->gameObject().name, "popupPanel");
 }
 
+TEST_F(UiFixture, UiCanvasesOfOneSortingOrderGoInSceneOrderWhateverOrderTheyWoke) {
+  // "Later" is made after "Earlier" but its canvas wakes first; "Earlier"'s canvas sits a level
+  // down and comes first in the scene, so it draws first and "Later" catches on top.
+  auto& earlier = e.scene().CreateObject("Earlier");
+  auto& later = e.scene().CreateObject("Later");
+  later.AddComponent<Canvas>();
+  auto& inner = e.scene().CreateObject("Inner", &earlier.transform());
+  inner.AddComponent<Canvas>();
+  Panel("laterPanel", later, {0, 0, 100, 100});
+  Panel("innerPanel", inner, {0, 0, 100, 100});
+  // A canvas inside another is laid out as a plain element of the outer one, not twice.
+  auto& nested = Panel("nestedPanel", canvasObj, {0, 0, 100, 100});
+  nested.AddComponent<Canvas>();
+  EXPECT_EQ(HitNames({50, 50}),
+            (std::vector<std::string>{"laterPanel", "innerPanel", "nestedPanel"}));
+
+  // Hidden canvases catch nothing until shown again; a removed one is gone for good.
+  earlier.SetActive(false);
+  EXPECT_EQ(HitNames({50, 50}), (std::vector<std::string>{"laterPanel", "nestedPanel"}));
+  earlier.SetActive(true);
+  later.Destroy();
+  headless.Step();
+  EXPECT_EQ(HitNames({50, 50}), (std::vector<std::string>{"innerPanel", "nestedPanel"}));
+  std::vector<engine::Graphic*> drawn;
+  e.eventSystem().CollectGraphics(drawn);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn.front()->gameObject().name, "nestedPanel");
+}
+
 // Two buttons side by side, A on the left half of the screen, B on the right, and a label
 // over A's middle that belongs to A.
 class UiButtons : public UiFixture {
