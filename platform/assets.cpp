@@ -29,8 +29,10 @@ void AudioClip::setSamples(std::vector<std::int16_t> made) {
 }
 
 float AudioClip::length() const {
-  const std::size_t count =
-      frames_ ? *frames_ * static_cast<std::size_t>(std::max(channels, 1)) : samples().size();
+  // Asked every frame while a clip plays: once made, the samples are read without the once-gate.
+  const std::size_t count = frames_ ? *frames_ * static_cast<std::size_t>(std::max(channels, 1))
+                            : made_ ? samples_.size()
+                                    : samples().size();
   return count == 0 ? 0.0f
                     : static_cast<float>(count) / static_cast<float>(channels) /
                           static_cast<float>(sampleRate);
