@@ -17,11 +17,9 @@ inline Color Bone() { return Hex(0xf3ede0); }
 inline Color SteelDark() { return Hex(0x343a46); }
 inline Color Steel() { return Hex(0x5d6675); }
 inline Color SteelLight() { return Hex(0xa9b3c1); }
-inline Color Wood() { return Hex(0x9a5f33); }
 inline Color Gold() { return Hex(0xf7c435); }
 inline Color Blood() { return Hex(0xd9342b); }
 inline Color ZombieSkin() { return Hex(0x86b84a); }
-inline Color Glow() { return Hex(0xffe45c); }
 
 // Light-to-dark fill over a shape's height; `light` is how much brighter the top gets.
 template <class S>

@@ -118,16 +118,6 @@ MeshBuilder& MeshBuilder::Quad(Vec3 center, Vec2 size, Vec3 normal, Color color,
   return *this;
 }
 
-MeshBuilder& MeshBuilder::Append(const MeshBuilder& other, Vec3 offset) {
-  const auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
-  for (Vertex v : other.mesh_.vertices) {
-    v.position += offset;
-    mesh_.vertices.push_back(v);
-  }
-  for (std::uint32_t i : other.mesh_.indices) mesh_.indices.push_back(base + i);
-  return *this;
-}
-
 engine::MeshRef MeshBuilder::Build(std::string name) const {
   auto m = std::make_shared<engine::Mesh>(mesh_);
   m->name = std::move(name);

@@ -22,10 +22,6 @@ class MeshBuilder {
   // A flat quad facing +normal, for ground strips and markings.
   MeshBuilder& Quad(engine::Vec3 center, engine::Vec2 size, engine::Vec3 normal,
                     engine::Color color, engine::Vec2 uvScale = engine::Vec2(1));
-  // Appends another builder's triangles moved by `offset`.
-  MeshBuilder& Append(const MeshBuilder& other, engine::Vec3 offset = engine::Vec3(0));
-
-  std::size_t vertexCount() const { return mesh_.vertices.size(); }
   engine::MeshRef Build(std::string name) const;
 
  private:

@@ -29,12 +29,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-// The catalogues of the last successful set-up, for the build that is given none.
-std::shared_ptr<const horde::Catalogues>& LastCatalogues() {
-  static std::shared_ptr<const horde::Catalogues> catalogues;
-  return catalogues;
-}
-
 template <class T>
 engine::Ref<T> Add(GameObject& obj) {
   return engine::Component::RefOf(&obj.AddComponent<T>());
@@ -150,7 +144,6 @@ std::variant<GameSetup, std::string> GameSetup::Load(const std::string& assetsDi
   GameSetup setup;
   setup.catalogues_ =
       std::make_shared<const horde::Catalogues>(std::move(std::get<horde::Catalogues>(loaded)));
-  LastCatalogues() = setup.catalogues_;
   return setup;
 }
 
@@ -170,17 +163,6 @@ std::optional<std::string> SetUpGame(engine::Engine& engine, const std::string& 
 std::string DefaultAssetsDir() {
   if (const char* dir = std::getenv("HORDE_ASSETS_DIR"); dir && *dir) return dir;
   return HORDE_ASSETS_DIR;
-}
-
-void BuildGameScene(engine::Engine& engine) {
-  if (!LastCatalogues()) {
-    auto setup = GameSetup::Load(DefaultAssetsDir());
-    if (auto* fault = std::get_if<std::string>(&setup)) {
-      engine.log().Write(*fault);
-      return;
-    }
-  }
-  BuildGameScene(engine, *LastCatalogues());
 }
 
 void BuildGameScene(engine::Engine& engine, const horde::Catalogues& catalogues) {

@@ -53,9 +53,5 @@ std::string DefaultAssetsDir();
 
 // Builds the scene with the given catalogues (the scene's build function).
 void BuildGameScene(engine::Engine& engine, const horde::Catalogues& catalogues);
-// Builds it with the catalogues of the last successful GameSetup::Load; when none ran yet it
-// sets up from DefaultAssetsDir() first, and on a content fault logs the message and builds
-// nothing.
-void BuildGameScene(engine::Engine& engine);
 
 }  // namespace content
