@@ -129,6 +129,9 @@ class GameObject {
     Attach(std::move(c));
     return ref;
   }
+  // AddComponent, returning a handle that reads null once the component is gone.
+  template <class T, class... Args>
+  Ref<T> AddComponentRef(Args&&... args);
   template <class T>
   T* GetComponent() const {
     const auto& found = Lookup<T>();
@@ -275,6 +278,11 @@ bool RegisterSingleInstance(T& self, Ref<T>& instance) {
   }
   instance = Component::RefOf(&self);
   return true;
+}
+
+template <class T, class... Args>
+Ref<T> GameObject::AddComponentRef(Args&&... args) {
+  return Component::RefOf(&AddComponent<T>(std::forward<Args>(args)...));
 }
 
 }  // namespace engine

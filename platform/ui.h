@@ -121,6 +121,14 @@ class Button : public Component {
   std::vector<std::function<void()>> listeners_;
 };
 
+// Binds a click to `target`'s method; once the target is gone the click does nothing.
+template <class T>
+void BindClick(Button& button, Ref<T> target, void (T::*method)()) {
+  button.AddListener([target, method] {
+    if (T* t = target.get()) (t->*method)();
+  });
+}
+
 // Lays its active children out in rows of `columns` cells from the top-left: each child is
 // anchored and pivoted at the grid's top-left corner and sized to the cell. Children without
 // a RectTransform are left alone and take no cell.

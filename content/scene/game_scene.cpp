@@ -29,11 +29,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-template <class T>
-engine::Ref<T> Add(GameObject& obj) {
-  return engine::Component::RefOf(&obj.AddComponent<T>());
-}
-
 GameObject& Child(GameObject& parent, const std::string& name) {
   return parent.scene().CreateObject(name, &parent.transform());
 }
@@ -92,7 +87,7 @@ engine::Ref<horde::PlayerController> BuildPlayer(engine::Scene& scene) {
   rigid.isKinematic = true;
   rigid.useGravity = false;
 
-  auto player = Add<horde::PlayerController>(body);
+  auto player = body.AddComponentRef<horde::PlayerController>();
   player->playercol = engine::Component::RefOf(&trigger);
   player->sideWayWalkLimitation = kLaneHalfWidth;
 
@@ -117,7 +112,7 @@ engine::Ref<engine::UIImage> BuildBackground(engine::Scene& scene) {
   canvas.AddComponent<engine::Canvas>().sortingOrder = -10;
   GameObject& picture = Child(canvas, "BgImage");
   picture.AddComponent<engine::RectTransform>().Stretch();
-  auto image = Add<engine::UIImage>(picture);
+  auto image = picture.AddComponentRef<engine::UIImage>();
   image->raycastTarget = false;
   return image;
 }
@@ -170,19 +165,19 @@ void BuildGameScene(engine::Engine& engine, const horde::Catalogues& catalogues)
   BuildStatics(scene);
 
   GameObject& controller = scene.CreateObject("GameManager");
-  auto game = Add<horde::GameManager>(controller);
+  auto game = controller.AddComponentRef<horde::GameManager>();
   FillResources(controller.AddComponent<horde::GameResources>(), catalogues);
-  auto level = Add<horde::LevelManager>(controller);
+  auto level = controller.AddComponentRef<horde::LevelManager>();
   controller.AddComponent<horde::PlayerprefsManager>();
 
   auto player = BuildPlayer(scene);
 
   GameObject& spawnerObject = scene.CreateObject("OpponentManager");
-  auto spawner = Add<horde::OpponentManager>(spawnerObject);
+  auto spawner = spawnerObject.AddComponentRef<horde::OpponentManager>();
   spawner->opponentsParent = Child(spawnerObject, "OpponentsParent").ref();
 
   GameObject& roadObject = scene.CreateObject("EnvironmentManager");
-  auto road = Add<horde::EnvironmentManager>(roadObject);
+  auto road = roadObject.AddComponentRef<horde::EnvironmentManager>();
   road->environmentParent = Child(roadObject, "EnvironmentParent").ref();
   // The theme drawn at set-up replaces it before the first strip is laid.
   road->terrainPrefab = catalogues.themes.themes.front().terrainPrefab;

@@ -176,9 +176,7 @@ EndPanel BuildEndPanel(Scene& scene, Transform& canvas, const std::string& name,
 // without one.
 void BindEndButtons(const EndPanel& panel, horde::InGameUIManager& manager, engine::Engine& e) {
   Ref<horde::InGameUIManager> m = RefTo(manager);
-  panel.restart->AddListener([m] {
-    if (m) m->RestartButtonPressed();
-  });
+  engine::BindClick(*panel.restart, m, &horde::InGameUIManager::RestartButtonPressed);
   engine::Engine* owner = &e;
   panel.home->AddListener([m, owner] {
     if (!m) return;
@@ -268,9 +266,7 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
   auto& grenadeButton = grenade.AddComponent<Button>();
   Picture(scene, grenade.transform(), "Icon", Centred({0, 0}, {92, 92}), "icon_grenade");
   Ref<horde::InGameUIManager> m = refs.manager;
-  grenadeButton.AddListener([m] {
-    if (m) m->GrenadeUsed();
-  });
+  engine::BindClick(grenadeButton, m, &horde::InGameUIManager::GrenadeUsed);
   refs.grenadeButton = RefTo(grenadeButton);
   playing.SetActive(false);
 
@@ -342,16 +338,12 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
                               Anchored({0, 1}, {0, 1}, {32, -64}, {104, 104}), kShade, nullptr);
   UIImage& soundIcon = Picture(scene, sound.gameObject().transform(), "Icon",
                                Centred({0, 0}, {76, 76}), "icon_sound_on");
-  sound.AddListener([self] {
-    if (self) self->SoundButtonPressed();
-  });
+  engine::BindClick(sound, self, &horde::MainMenuUIPanel::SoundButtonPressed);
   // Pivot in the middle, so the wiggle turns it in place.
   Button& weapons = PlateButton(scene, buttons.transform(), "WeaponButton",
                                 Anchored({0, 0}, kCentre, {32 + 80, 150 + 80}, {160, 160}), kAccent,
                                 "icon_shop", "WEAPONS");
-  weapons.AddListener([self] {
-    if (self) self->WeaponsPanelPressed();
-  });
+  engine::BindClick(weapons, self, &horde::MainMenuUIPanel::WeaponsPanelPressed);
   refs.soundButton = RefTo(sound);
   refs.weaponButton = RefTo(weapons);
   buttons.SetActive(false);
@@ -381,9 +373,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   Button& exit =
       PlateButton(scene, top.transform(), "ExitButton",
                   Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {104, 104}), kStop, "icon_close");
-  exit.AddListener([shopRef] {
-    if (shopRef) shopRef->ExitButtonPressed();
-  });
+  engine::BindClick(exit, shopRef, &horde::WeaponsPanel::ExitButtonPressed);
 
   // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
   // of tiles and, for a catalogue of more than one page, the page buttons.
@@ -406,9 +396,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   Text& upgradePrice =
       Label(scene, u, "Price", Anchored({0.5f, 0.62f}, {0, 0.5f}, {2, 0}, {80, 50}), "75", 40,
             TextAlign::Left);
-  upgrade.AddListener([shopRef] {
-    if (shopRef) shopRef->IncreaseDamageButtonPressed();
-  });
+  engine::BindClick(upgrade, shopRef, &horde::WeaponsPanel::IncreaseDamageButtonPressed);
 
   // The use and purchase buttons share one place; their caption lies over both, so that it
   // shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
@@ -442,9 +430,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   look.useLock = lockOn(use);
   look.purchaseLock = lockOn(buy);
   for (Button* pick : {&use, &buy})
-    pick->AddListener([shopRef] {
-      if (shopRef) shopRef->SelectButtonPressed();
-    });
+    engine::BindClick(*pick, shopRef, &horde::WeaponsPanel::SelectButtonPressed);
 
   // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units; a page is two rows.
   GameObject& tiles =
@@ -461,15 +447,10 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   Button& previous =
       PlateButton(scene, pages.transform(), "PreviousPage",
                   Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_previous");
-  previous.AddListener([pagerRef] {
-    if (pagerRef) pagerRef->PreviousPage();
-  });
-  Button& next =
-      PlateButton(scene, pages.transform(), "NextPage",
-                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_next");
-  next.AddListener([pagerRef] {
-    if (pagerRef) pagerRef->NextPage();
-  });
+  engine::BindClick(previous, pagerRef, &horde::ShopTilePager::PreviousPage);
+  Button& next = PlateButton(scene, pages.transform(), "NextPage",
+                             Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_next");
+  engine::BindClick(next, pagerRef, &horde::ShopTilePager::NextPage);
   pager.pageText =
       RefTo(Label(scene, pages.transform(), "Page", Centred({0, 0}, {120, 60}), "1/1", 38));
   pager.controls = pages.ref();
@@ -550,9 +531,7 @@ Ref<horde::InfoPanel> BuildInfoPanel(Scene& scene, Transform& canvas) {
       PlateButton(scene, popup.transform(), "CloseButton",
                   Anchored({0.5f, 0}, {0.5f, 0}, {0, 28}, {128, 104}), kAccent, "icon_close");
   Ref<horde::InfoPanel> self = RefTo(info);
-  close.AddListener([self] {
-    if (self) self->ClosePanelButotnPressed();
-  });
+  engine::BindClick(close, self, &horde::InfoPanel::ClosePanelButotnPressed);
   popup.SetActive(false);
   info.panel = popup.ref();
   info.headerText = RefTo(header);

@@ -536,6 +536,31 @@ TEST_F(UiButtons, UiButtonListenerMayReloadTheScene) {
   EXPECT_EQ(built, 1);
 }
 
+// A click bound through a handle reaches the method while its component lives, and does nothing
+// (no crash) once the component's object is gone.
+class ClickTarget : public engine::Component {
+ public:
+  int presses = 0;
+  void Pressed() { ++presses; }
+};
+
+TEST_F(UiButtons, UiBindClickCallsTheMethodUntilTheTargetIsGone) {
+  GameObject& host = e.scene().CreateObject("Target");
+  engine::Ref<ClickTarget> target = host.AddComponentRef<ClickTarget>();
+  ASSERT_TRUE(target);
+  engine::BindClick(button(a), target, &ClickTarget::Pressed);
+  headless.Tap(onA);
+  headless.Step();
+  EXPECT_EQ(target->presses, 1);
+
+  host.Destroy();
+  headless.Step();
+  EXPECT_FALSE(target) << "the handle from AddComponentRef reads null once the object is gone";
+  headless.Tap(onA);
+  headless.Step();
+  EXPECT_EQ(clicksA, 2) << "the button still clicks; only the bound call is skipped";
+}
+
 TEST(UiImage, FillAmountIsClamped) {
   engine::Engine e;
   auto& img = e.scene().CreateObject("bar").AddComponent<UIImage>();

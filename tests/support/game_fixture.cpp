@@ -39,11 +39,6 @@ engine::TemplateRef Grenade() {
       [](GameObject& root) { root.AddComponent<engine::Rigidbody>().useGravity = false; }});
 }
 
-template <class T>
-engine::Ref<T> Add(GameObject& obj) {
-  return engine::Component::RefOf(&obj.AddComponent<T>());
-}
-
 GameObject& Child(GameObject& parent, const std::string& name) {
   return parent.scene().CreateObject(name, &parent.transform());
 }
@@ -68,7 +63,7 @@ GameFixture::GameFixture(FixtureOptions options) {
   scene.BeginBuild();
 
   GameObject& app = scene.CreateObject("App");
-  resources = Add<GameResources>(app);
+  resources = app.AddComponentRef<GameResources>();
   resources->weapons.weapons = {MakeWeapon("rifle", GunType::Auto, 5, 1, 0.1f),
                                 MakeWeapon("pistol", GunType::Pistol, 3, 2, 0.25f)};
   Opponent opponent;
@@ -85,69 +80,69 @@ GameFixture::GameFixture(FixtureOptions options) {
   resources->ammoPackPrefab = TaggedTrigger("ammo_pack", "Ammo");
   resources->grenade = Grenade();
   resources->explosion = Bare("explosion");
-  progress = Add<PlayerprefsManager>(app);
+  progress = app.AddComponentRef<PlayerprefsManager>();
   sound = engine::Component::RefOf(&AddSoundManager(Child(app, "Sound"), content::GameSounds()));
 
   GameObject& controller = scene.CreateObject("GameManager");
-  game = Add<GameManager>(controller);
-  level = Add<LevelManager>(controller);
+  game = controller.AddComponentRef<GameManager>();
+  level = controller.AddComponentRef<LevelManager>();
 
   GameObject& opponents = scene.CreateObject("Opponents");
-  spawner = Add<OpponentManager>(opponents);
+  spawner = opponents.AddComponentRef<OpponentManager>();
   spawner->opponentsParent = Child(opponents, "OpponentsParent").ref();
   GameObject& road = scene.CreateObject("Environment");
-  ground = Add<EnvironmentManager>(road);
+  ground = road.AddComponentRef<EnvironmentManager>();
   ground->environmentParent = Child(road, "Strips").ref();
 
   // The display: every element the managers write to, outside any canvas so none catches a
   // touch.
   GameObject& ui = scene.CreateObject("UI");
-  display = Add<InGameUIManager>(ui);
+  display = ui.AddComponentRef<InGameUIManager>();
   display->gameOverPanel = Child(ui, "GameOver").ref();
   GameObject& wonPanel = Child(ui, "GameWon");
   display->gameWonPanel = wonPanel.ref();
-  auto won = Add<GameWonPanel>(wonPanel);
+  auto won = wonPanel.AddComponentRef<GameWonPanel>();
   won->zombieBody = Child(wonPanel, "Body").ref();
   won->zombieArm = Child(wonPanel, "Arm").ref();
   display->mainMenuPanel = Child(ui, "MainMenu").ref();
   display->playingPanel = Child(ui, "Playing").ref();
-  display->headerText = Add<engine::Text>(Child(ui, "Header"));
-  display->levelProgressBar = Add<engine::UIImage>(Child(ui, "Progress"));
-  display->currentRoundText = Add<engine::Text>(Child(ui, "CurrentRound"));
-  display->nextRoundText = Add<engine::Text>(Child(ui, "NextRound"));
+  display->headerText = Child(ui, "Header").AddComponentRef<engine::Text>();
+  display->levelProgressBar = Child(ui, "Progress").AddComponentRef<engine::UIImage>();
+  display->currentRoundText = Child(ui, "CurrentRound").AddComponentRef<engine::Text>();
+  display->nextRoundText = Child(ui, "NextRound").AddComponentRef<engine::Text>();
   GameObject& grenadeButton = Child(ui, "Grenade");
-  display->grenadeProgressImage = Add<engine::UIImage>(grenadeButton);
+  display->grenadeProgressImage = grenadeButton.AddComponentRef<engine::UIImage>();
   grenadeButton.AddComponent<engine::Button>();
-  display->deadEffect = Add<engine::UIImage>(Child(ui, "DeadEffect"));
-  display->gameWonBg = Add<engine::UIImage>(Child(ui, "GameWonBg"));
-  display->ammoStatus = Add<engine::Text>(Child(ui, "Ammo"));
-  display->currentKills = Add<engine::Text>(Child(ui, "Kills"));
+  display->deadEffect = Child(ui, "DeadEffect").AddComponentRef<engine::UIImage>();
+  display->gameWonBg = Child(ui, "GameWonBg").AddComponentRef<engine::UIImage>();
+  display->ammoStatus = Child(ui, "Ammo").AddComponentRef<engine::Text>();
+  display->currentKills = Child(ui, "Kills").AddComponentRef<engine::Text>();
 
   GameObject& announcer = scene.CreateObject("InfoPanel");
-  auto info = Add<InfoPanel>(announcer);
+  auto info = announcer.AddComponentRef<InfoPanel>();
   info->panel = Child(announcer, "Panel").ref();
-  info->headerText = Add<engine::Text>(Child(announcer, "Header"));
-  info->relatedItemImage = Add<engine::UIImage>(Child(announcer, "Item"));
+  info->headerText = Child(announcer, "Header").AddComponentRef<engine::Text>();
+  info->relatedItemImage = Child(announcer, "Item").AddComponentRef<engine::UIImage>();
 
   GameObject& lessons = scene.CreateObject("Tutorial");
-  tutorial = Add<TutorialManager>(lessons);
+  tutorial = lessons.AddComponentRef<TutorialManager>();
   tutorial->fireTutorialPanel = Child(lessons, "FirePanel").ref();
   tutorial->fireTutorialHand = Child(lessons, "FireHand").ref();
   tutorial->moveTutorialPanel = Child(lessons, "MovePanel").ref();
-  tutorial->moveTutorialHand = Add<engine::RectTransform>(Child(lessons, "MoveHand"));
+  tutorial->moveTutorialHand = Child(lessons, "MoveHand").AddComponentRef<engine::RectTransform>();
 
   // The menu component never wakes here: its intro is not what these games are about, but the
   // theme still tints its cover.
   GameObject& menuParts = scene.CreateObject("MenuParts");
   GameObject& menu = scene.CreateObject("Menu");
   menu.SetActive(false);
-  auto mainMenu = Add<MainMenuUIPanel>(menu);
+  auto mainMenu = menu.AddComponentRef<MainMenuUIPanel>();
   GameObject& cover = Child(menuParts, "Cover");
-  mainMenu->loadingPanel = Add<engine::RectTransform>(cover);
+  mainMenu->loadingPanel = cover.AddComponentRef<engine::RectTransform>();
   cover.AddComponent<engine::UIImage>();
-  mainMenu->weaponsPanel = Add<engine::RectTransform>(Child(menuParts, "Weapons"));
-  mainMenu->soundButtonImage = Add<engine::UIImage>(Child(menuParts, "SoundButton"));
-  mainMenu->currentRound = Add<engine::Text>(Child(menuParts, "Round"));
+  mainMenu->weaponsPanel = Child(menuParts, "Weapons").AddComponentRef<engine::RectTransform>();
+  mainMenu->soundButtonImage = Child(menuParts, "SoundButton").AddComponentRef<engine::UIImage>();
+  mainMenu->currentRound = Child(menuParts, "Round").AddComponentRef<engine::Text>();
   mainMenu->buttons = Child(menuParts, "Buttons").ref();
   mainMenu->selectWeaponButton = Child(menuParts, "SelectWeapon").ref();
 
@@ -159,7 +154,7 @@ GameFixture::GameFixture(FixtureOptions options) {
   auto& rigid = body.AddComponent<engine::Rigidbody>();
   rigid.isKinematic = true;
   rigid.useGravity = false;
-  player = Add<PlayerController>(body);
+  player = body.AddComponentRef<PlayerController>();
   player->playercol = engine::Component::RefOf(&trigger);
   player->weaponParent = Child(body, "WeaponHolder").ref();
 
@@ -171,7 +166,7 @@ GameFixture::GameFixture(FixtureOptions options) {
   game->opponentManager = spawner;
   game->levelManager = level;
   game->infoPanel = info;
-  game->bgImage = Add<engine::UIImage>(Child(ui, "Background"));
+  game->bgImage = Child(ui, "Background").AddComponentRef<engine::UIImage>();
   scene.EndBuild();
 
   progress->CurrentRound(options.currentRound);
