@@ -1,6 +1,5 @@
 #include "services/SoundManager.h"
 
-#include "content/audio/sounds.h"
 #include "platform/engine.h"
 #include "progress/PlayerprefsManager.h"
 
@@ -96,28 +95,31 @@ void SoundManager::MusicMuted(bool isMuted) {
   }
 }
 
-SoundManager& AddSoundManager(engine::GameObject& host, const content::SoundBank& bank) {
+SoundManager& AddSoundManager(engine::GameObject& host, const SoundClips& clips) {
   engine::Scene& scene = host.scene();
-  auto source = [&](const char* name, const std::string& clip, bool loop) {
+  auto source = [&](const char* name, const engine::AudioClipRef& clip, bool loop) {
     engine::GameObject& holder = scene.CreateObject(name, &host.transform());
-    auto& s = holder.AddComponent<engine::AudioSource>();
-    s.clip = bank.Get(clip);
-    s.loop = loop;
-    return engine::Component::RefOf(&s);
+    auto s = holder.AddComponentRef<engine::AudioSource>();
+    s->clip = clip;
+    s->loop = loop;
+    return s;
+  };
+  auto first = [](const std::vector<engine::AudioClipRef>& group) {
+    return group.empty() ? nullptr : group.front();
   };
   SoundManager& manager = host.AddComponent<SoundManager>();
-  manager.playerDeadClips = bank.Group("player_death_");
-  manager.zombieDeadClips = bank.Group("zombie_death_");
-  manager.buttonClick = source("ButtonClick", "button_click", false);
-  manager.gameWon = source("GameWon", "game_won", false);
-  manager.walking = source("Walking", "footsteps", true);
-  manager.throwGrenade = source("ThrowGrenade", "grenade_throw", false);
-  manager.explosion = source("Explosion", "explosion", false);
-  manager.reloadWeapon = source("ReloadWeapon", "reload", false);
-  manager.playerDead = source("PlayerDead", "player_death_1", false);
-  manager.zombieDead = source("ZombieDead", "zombie_death_1", false);
-  manager.mainBgMusic = source("MainBgMusic", "music_background", true);
-  manager.ambienceMusic = source("AmbienceMusic", "music_ambience", true);
+  manager.playerDeadClips = clips.playerDead;
+  manager.zombieDeadClips = clips.zombieDead;
+  manager.buttonClick = source("ButtonClick", clips.buttonClick, false);
+  manager.gameWon = source("GameWon", clips.gameWon, false);
+  manager.walking = source("Walking", clips.walking, true);
+  manager.throwGrenade = source("ThrowGrenade", clips.throwGrenade, false);
+  manager.explosion = source("Explosion", clips.explosion, false);
+  manager.reloadWeapon = source("ReloadWeapon", clips.reloadWeapon, false);
+  manager.playerDead = source("PlayerDead", first(clips.playerDead), false);
+  manager.zombieDead = source("ZombieDead", first(clips.zombieDead), false);
+  manager.mainBgMusic = source("MainBgMusic", clips.mainBgMusic, true);
+  manager.ambienceMusic = source("AmbienceMusic", clips.ambienceMusic, true);
   return manager;
 }
 

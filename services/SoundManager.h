@@ -8,10 +8,6 @@
 #include "platform/audio.h"
 #include "platform/object.h"
 
-namespace content {
-struct SoundBank;
-}
-
 namespace horde {
 
 enum class SoundTypes : std::int32_t {
@@ -59,10 +55,23 @@ class SoundManager : public engine::Component {
   static bool Muted();
 };
 
-// Puts a SoundManager on `host` with one child object per source, its clips taken from `bank`
-// ("button_click", "game_won", "footsteps", "grenade_throw", "explosion", "reload", the
-// "player_death_" and "zombie_death_" groups, "music_background", "music_ambience"). The
-// footsteps and both music sources loop.
-SoundManager& AddSoundManager(engine::GameObject& host, const content::SoundBank& bank);
+// The clips a SoundManager plays, named after the source each goes to.
+struct SoundClips {
+  engine::AudioClipRef buttonClick;
+  engine::AudioClipRef gameWon;
+  engine::AudioClipRef walking;
+  engine::AudioClipRef throwGrenade;
+  engine::AudioClipRef explosion;
+  engine::AudioClipRef reloadWeapon;
+  // Each death draws one of these; the first is also the source's own clip.
+  std::vector<engine::AudioClipRef> playerDead;
+  std::vector<engine::AudioClipRef> zombieDead;
+  engine::AudioClipRef mainBgMusic;
+  engine::AudioClipRef ambienceMusic;
+};
+
+// Puts a SoundManager on `host` with one child object per source playing `clips`. The walking
+// source and both music sources loop.
+SoundManager& AddSoundManager(engine::GameObject& host, const SoundClips& clips);
 
 }  // namespace horde

@@ -1069,6 +1069,21 @@ const SoundBank& GameSounds() {
   return bank;
 }
 
+horde::SoundClips ManagerClips(const SoundBank& bank) {
+  horde::SoundClips c;
+  c.buttonClick = bank.Get("button_click");
+  c.gameWon = bank.Get("game_won");
+  c.walking = bank.Get("footsteps");
+  c.throwGrenade = bank.Get("grenade_throw");
+  c.explosion = bank.Get("explosion");
+  c.reloadWeapon = bank.Get("reload");
+  c.playerDead = bank.Group("player_death_");
+  c.zombieDead = bank.Group("zombie_death_");
+  c.mainBgMusic = bank.Get("music_background");
+  c.ambienceMusic = bank.Get("music_ambience");
+  return c;
+}
+
 engine::AudioClipRef ShotFor(const std::string& weaponStyle) {
   std::string style;
   for (char c : weaponStyle)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "services/SoundManager.h"
 
 namespace content {
 
@@ -50,6 +51,10 @@ struct SoundBank {
 SoundBank BuildSoundBank();
 // The bank of the running game, built once on first use (safe from any thread).
 const SoundBank& GameSounds();
+// The bank's clips for the sound manager: "button_click", "game_won", "footsteps",
+// "grenade_throw", "explosion", "reload", the "player_death_" and "zombie_death_" groups,
+// "music_background" and "music_ambience".
+horde::SoundClips ManagerClips(const SoundBank& bank);
 
 // The shot for a weapon style such as "pistol", "rifle", "smg", "shotgun", "heavy" or "laser"
 // (any case, "shot_" prefix allowed, a few common aliases); the pistol shot for anything else.

@@ -53,7 +53,7 @@ void BuildStatics(engine::Scene& scene) {
   GameObject& statics = scene.CreateObject("StaticsParent");
   statics.AddComponent<horde::StaticsParent>();
   statics.DontDestroyOnLoad();
-  horde::AddSoundManager(Child(statics, "SoundManager"), GameSounds());
+  horde::AddSoundManager(Child(statics, "SoundManager"), ManagerClips(GameSounds()));
   BuildAdsManager(scene, statics.transform());
   BuildFacebookManager(scene, statics.transform());
 }

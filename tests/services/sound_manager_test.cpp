@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 
-#include "content/audio/sounds.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "progress/PlayerprefsManager.h"
@@ -29,15 +28,19 @@ engine::AudioClipRef Clip(const std::string& name, float seconds = 0.01f) {
 }
 
 // Short clips under the game's names: what the manager picks is what is checked here.
-content::SoundBank SmallBank() {
-  content::SoundBank bank;
-  for (const char* name :
-       {"button_click", "game_won", "footsteps", "grenade_throw", "explosion", "reload",
-        "player_death_1", "player_death_2", "zombie_death_1", "zombie_death_2", "zombie_death_3"})
-    bank.clips[name] = Clip(name);
-  bank.clips["music_background"] = Clip("music_background", 2);
-  bank.clips["music_ambience"] = Clip("music_ambience", 2);
-  return bank;
+horde::SoundClips SmallClips() {
+  horde::SoundClips c;
+  c.buttonClick = Clip("button_click");
+  c.gameWon = Clip("game_won");
+  c.walking = Clip("footsteps");
+  c.throwGrenade = Clip("grenade_throw");
+  c.explosion = Clip("explosion");
+  c.reloadWeapon = Clip("reload");
+  c.playerDead = {Clip("player_death_1"), Clip("player_death_2")};
+  c.zombieDead = {Clip("zombie_death_1"), Clip("zombie_death_2"), Clip("zombie_death_3")};
+  c.mainBgMusic = Clip("music_background", 2);
+  c.ambienceMusic = Clip("music_ambience", 2);
+  return c;
 }
 
 class Sound : public testing::Test {
@@ -45,7 +48,7 @@ class Sound : public testing::Test {
   explicit Sound(bool muted = false) {
     e.scene().BeginBuild();
     progress = &e.scene().CreateObject("Progress").AddComponent<PlayerprefsManager>();
-    sound = &horde::AddSoundManager(e.scene().CreateObject("Sound"), SmallBank());
+    sound = &horde::AddSoundManager(e.scene().CreateObject("Sound"), SmallClips());
     e.scene().EndBuild();
     progress->IsMuted(muted);
     h.Step();  // the manager's first run
@@ -161,24 +164,11 @@ TEST_F(MutedSound, NoMusicAtFirstRun) {
 TEST(SoundManagerInstance, ASecondManagerRemovesItsOwnObject) {
   engine::Engine e;
   engine::Headless h(e);
-  SoundManager& first = horde::AddSoundManager(e.scene().CreateObject("Sound"), SmallBank());
-  horde::AddSoundManager(e.scene().CreateObject("Sound copy"), SmallBank());
+  SoundManager& first = horde::AddSoundManager(e.scene().CreateObject("Sound"), SmallClips());
+  horde::AddSoundManager(e.scene().CreateObject("Sound copy"), SmallClips());
   h.Step();
   EXPECT_EQ(SoundManager::Instance.get(), &first);
   EXPECT_EQ(e.scene().Find("Sound copy"), nullptr);
-}
-
-TEST(SoundManagerContent, TheGameBankFillsEverySource) {
-  engine::Engine e;
-  SoundManager& s = horde::AddSoundManager(e.scene().CreateObject("Sound"), content::GameSounds());
-  for (const auto& source :
-       {s.buttonClick, s.gameWon, s.walking, s.throwGrenade, s.explosion, s.reloadWeapon,
-        s.playerDead, s.zombieDead, s.mainBgMusic, s.ambienceMusic}) {
-    ASSERT_TRUE(source);
-    EXPECT_TRUE(source->clip) << source->gameObject().name;
-  }
-  EXPECT_EQ(s.playerDeadClips.size(), 2u);
-  EXPECT_GE(s.zombieDeadClips.size(), 3u);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ GameFixture::GameFixture(FixtureOptions options) {
   resources->grenade = Grenade();
   resources->explosion = Bare("explosion");
   progress = app.AddComponentRef<PlayerprefsManager>();
-  sound = engine::Component::RefOf(&AddSoundManager(Child(app, "Sound"), content::GameSounds()));
+  sound = engine::Component::RefOf(
+      &AddSoundManager(Child(app, "Sound"), content::ManagerClips(content::GameSounds())));
 
   GameObject& controller = scene.CreateObject("GameManager");
   game = controller.AddComponentRef<GameManager>();

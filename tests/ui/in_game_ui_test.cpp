@@ -250,7 +250,7 @@ class EndButtons : public testing::Test {
       services.DontDestroyOnLoad();
       services.AddComponent<horde::PlayerprefsManager>();
       horde::AddSoundManager(scene.CreateObject("Sound", &services.transform()),
-                             content::GameSounds());
+                             content::ManagerClips(content::GameSounds()));
       content::BuildAdsManager(scene, services.transform());
     }
     engine::GameObject& canvas = scene.CreateObject("Canvas");

@@ -268,6 +268,30 @@ TEST(SoundsCharacter, DeathVariantsAreNotCopiesOfEachOther) {
   ExpectPairwiseDistinct({"player_death_1", "player_death_2"});
 }
 
+// Every source of the sound manager gets a clip from the game's bank, and the death groups
+// hold every variant with the first one first.
+TEST(SoundsBank, ManagerClipsFillEverySourceFromTheGameBank) {
+  const horde::SoundClips c = content::ManagerClips(GameSounds());
+  const std::pair<const char*, const engine::AudioClipRef&> named[] = {
+      {"button_click", c.buttonClick},
+      {"game_won", c.gameWon},
+      {"footsteps", c.walking},
+      {"grenade_throw", c.throwGrenade},
+      {"explosion", c.explosion},
+      {"reload", c.reloadWeapon},
+      {"music_background", c.mainBgMusic},
+      {"music_ambience", c.ambienceMusic},
+  };
+  for (const auto& [name, clip] : named) {
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->name, name);
+  }
+  ASSERT_EQ(c.playerDead.size(), 2u);
+  EXPECT_EQ(c.playerDead.front()->name, "player_death_1");
+  ASSERT_EQ(c.zombieDead.size(), 3u);
+  EXPECT_EQ(c.zombieDead.front()->name, "zombie_death_1");
+}
+
 TEST(SoundsShots, ShotForPicksTheWeaponStyle) {
   const content::SoundBank& bank = GameSounds();
   const struct {
