@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "content/art/art.h"
+#include "content/models/catalogue_content.h"
 #include "content/scene/game_scene.h"
 #include "game/CatalogueLoader.h"
 
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   horde::CatalogueTexts texts = Shipped();
   const char* file = horde::kCatalogueFiles[data[0] % 4];
   texts[file] = std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const auto result = horde::ParseCatalogues("assets", texts);
+  const auto result =
+      horde::ParseCatalogues("assets", texts, {content::FindTemplate, content::FindSprite});
   if (const auto* fault = std::get_if<std::string>(&result)) {
     if (fault->rfind("assets/", 0) != 0) std::abort();  // every message names its file
   }

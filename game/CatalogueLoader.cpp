@@ -9,9 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "content/art/art.h"
-#include "content/models/catalogue_content.h"
-
 namespace horde {
 
 namespace {
@@ -50,7 +47,8 @@ std::string KindOf(const json& v) {
 // (No exceptions: the browser build runs without them.)
 class RecordReader {
  public:
-  RecordReader(std::string where, const json& record) : where_(std::move(where)), record_(record) {}
+  RecordReader(std::string where, const json& record, const CatalogueNames& names)
+      : where_(std::move(where)), record_(record), names_(names) {}
 
   const std::optional<std::string>& fault() const { return fault_; }
 
@@ -88,7 +86,7 @@ class RecordReader {
   engine::TemplateRef Template(const char* field) {
     std::string name = Text(field);
     if (fault_) return nullptr;
-    engine::TemplateRef t = content::FindTemplate(name);
+    engine::TemplateRef t = names_.templateNamed ? names_.templateNamed(name) : nullptr;
     if (!t) Fail(field, "unknown template \"" + name + "\"");
     return t;
   }
@@ -96,7 +94,7 @@ class RecordReader {
   engine::Sprite Sprite(const char* field) {
     std::string name = Text(field);
     if (fault_) return nullptr;
-    engine::Sprite s = content::FindSprite(name);
+    engine::Sprite s = names_.spriteNamed ? names_.spriteNamed(name) : nullptr;
     if (!s) Fail(field, "unknown sprite \"" + name + "\"");
     return s;
   }
@@ -161,6 +159,7 @@ class RecordReader {
 
   std::string where_;
   const json& record_;
+  const CatalogueNames& names_;
   std::optional<std::string> fault_;
 };
 
@@ -218,7 +217,8 @@ Mask ReadMask(RecordReader& r) {
 template <class Record>
 std::optional<std::string> ReadList(const std::string& dir, const CatalogueTexts& texts,
                                     const std::string& file, const std::string& list,
-                                    Record (*read)(RecordReader&), std::vector<Record>& out) {
+                                    const CatalogueNames& names, Record (*read)(RecordReader&),
+                                    std::vector<Record>& out) {
   const std::string path = (std::filesystem::path(dir) / file).string();
   const auto text = texts.find(file);
   if (text == texts.end())
@@ -236,7 +236,7 @@ std::optional<std::string> ReadList(const std::string& dir, const CatalogueTexts
     const std::string where = path + ": " + list + "[" + std::to_string(i) + "]";
     const json& record = (*it)[i];
     if (!record.is_object()) return where + ": expected an object, got " + KindOf(record);
-    RecordReader reader(where, record);
+    RecordReader reader(where, record, names);
     Record r = read(reader);
     if (reader.fault()) return reader.fault();
     out.push_back(std::move(r));
@@ -247,28 +247,32 @@ std::optional<std::string> ReadList(const std::string& dir, const CatalogueTexts
 }  // namespace
 
 std::variant<Catalogues, std::string> ParseCatalogues(const std::string& dir,
-                                                      const CatalogueTexts& texts) {
+                                                      const CatalogueTexts& texts,
+                                                      const CatalogueNames& names) {
   Catalogues c;
-  if (auto fault = ReadList(dir, texts, "weapons.json", "weapons", &ReadWeapon, c.weapons.weapons))
+  if (auto fault =
+          ReadList(dir, texts, "weapons.json", "weapons", names, &ReadWeapon, c.weapons.weapons))
+    return *fault;
+  if (auto fault = ReadList(dir, texts, "opponents.json", "opponents", names, &ReadOpponent,
+                            c.opponents.opponents))
     return *fault;
   if (auto fault =
-          ReadList(dir, texts, "opponents.json", "opponents", &ReadOpponent, c.opponents.opponents))
+          ReadList(dir, texts, "themes.json", "themes", names, &ReadTheme, c.themes.themes))
     return *fault;
-  if (auto fault = ReadList(dir, texts, "themes.json", "themes", &ReadTheme, c.themes.themes))
-    return *fault;
-  if (auto fault = ReadList(dir, texts, "masks.json", "masks", &ReadMask, c.masks.masks))
+  if (auto fault = ReadList(dir, texts, "masks.json", "masks", names, &ReadMask, c.masks.masks))
     return *fault;
   return c;
 }
 
-std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir) {
+std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir,
+                                                     const CatalogueNames& names) {
   CatalogueTexts texts;
   for (const char* file : kCatalogueFiles) {
     std::ifstream in(std::filesystem::path(dir) / file, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in) texts[file] = std::move(text);
   }
-  return ParseCatalogues(dir, texts);
+  return ParseCatalogues(dir, texts, names);
 }
 
 }  // namespace horde

@@ -2,6 +2,7 @@
 // checks them before any scene object exists.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -22,10 +23,19 @@ inline constexpr const char* kCatalogueFiles[] = {"weapons.json", "opponents.jso
 // File name to text; a file missing here could not be read.
 using CatalogueTexts = std::map<std::string, std::string>;
 
+// How the names in the files become objects: the game's content knows its templates and
+// sprites; a lookup gives null for a name it does not know.
+struct CatalogueNames {
+  std::function<engine::TemplateRef(const std::string&)> templateNamed;
+  std::function<engine::Sprite(const std::string&)> spriteNamed;
+};
+
 // The catalogues, or one message naming the file, the record index and the field at fault.
-std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir);
+std::variant<Catalogues, std::string> LoadCatalogues(const std::string& dir,
+                                                     const CatalogueNames& names);
 // The same from texts already read; `dir` only names the files in messages.
 std::variant<Catalogues, std::string> ParseCatalogues(const std::string& dir,
-                                                      const CatalogueTexts& texts);
+                                                      const CatalogueTexts& texts,
+                                                      const CatalogueNames& names);
 
 }  // namespace horde

@@ -134,7 +134,7 @@ std::variant<GameSetup, std::string> GameSetup::Load(const std::string& assetsDi
   RegisterWeaponTemplates();
   RegisterOpponentTemplates();
   RegisterRoadTemplates();
-  auto loaded = horde::LoadCatalogues(assetsDir);
+  auto loaded = horde::LoadCatalogues(assetsDir, {FindTemplate, FindSprite});
   if (auto* fault = std::get_if<std::string>(&loaded)) return std::move(*fault);
   GameSetup setup;
   setup.catalogues_ =

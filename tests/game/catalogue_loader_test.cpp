@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+const horde::CatalogueNames kContentNames{content::FindTemplate, content::FindSprite};
+
 const horde::Catalogues* Loaded(const std::variant<horde::Catalogues, std::string>& r) {
   return std::get_if<horde::Catalogues>(&r);
 }
@@ -37,7 +39,7 @@ std::string FaultOf(const std::variant<horde::Catalogues, std::string>& r) {
 class ShippedCatalogues : public testing::Test {
  protected:
   void SetUp() override {
-    auto result = horde::LoadCatalogues(HORDE_ASSETS_DIR);
+    auto result = horde::LoadCatalogues(HORDE_ASSETS_DIR, kContentNames);
     ASSERT_NE(Loaded(result), nullptr) << FaultOf(result);
     c = *Loaded(result);
   }
@@ -53,6 +55,31 @@ TEST_F(ShippedCatalogues, TheFirstWeaponIsAFreePistolForRoundZero) {
   EXPECT_EQ(first.weaponPrefab, content::FindTemplate("weapon_pistol"));
   EXPECT_EQ(first.weaponImageBIG, content::FindSprite("weapon_pistol_big"));
   EXPECT_EQ(first.weaponImage, content::FindSprite("weapon_pistol_small"));
+}
+
+// The loader knows no content of its own: every name goes through the lookups it is given, and a
+// name they do not know is a fault at the first field that uses it.
+TEST(CatalogueNames, EveryNameGoesThroughTheGivenLookups) {
+  const auto stand = std::make_shared<const engine::Template>(
+      engine::Template{"stand-in", [](engine::GameObject&) {}});
+  std::set<std::string> asked;
+  horde::CatalogueNames names{[&](const std::string& n) {
+                                asked.insert("template " + n);
+                                return stand;
+                              },
+                              [&](const std::string& n) {
+                                asked.insert("sprite " + n);
+                                return content::FindSprite(n);
+                              }};
+  auto result = horde::LoadCatalogues(HORDE_ASSETS_DIR, names);
+  ASSERT_NE(Loaded(result), nullptr) << FaultOf(result);
+  for (const auto& w : Loaded(result)->weapons.weapons) EXPECT_EQ(w.weaponPrefab, stand);
+  EXPECT_TRUE(asked.count("template weapon_pistol"));
+  EXPECT_TRUE(asked.count("sprite weapon_pistol_big"));
+
+  const std::string weapons = (fs::path(HORDE_ASSETS_DIR) / "weapons.json").string();
+  EXPECT_EQ(FaultOf(horde::LoadCatalogues(HORDE_ASSETS_DIR, {})),
+            weapons + ": weapons[0].weaponPrefab: unknown template \"weapon_pistol\"");
 }
 
 // The names in the files build the game's real models, not stand-ins.
@@ -164,7 +191,7 @@ TEST_F(BrokenCatalogues, TheValidFolderLoads) {
   files["weapons.json"]["weapons"][0]["style"] = "pistol";  // extra fields are allowed
   files["themes.json"]["editorNote"] = "dusk only";
   WriteAll();
-  auto result = horde::LoadCatalogues(dir.string());
+  auto result = horde::LoadCatalogues(dir.string(), kContentNames);
   ASSERT_NE(Loaded(result), nullptr) << FaultOf(result);
   const horde::Catalogues& c = *Loaded(result);
   ASSERT_EQ(c.weapons.weapons.size(), 2u);
@@ -276,7 +303,7 @@ TEST_F(BrokenCatalogues, EachFaultStopsLoadingWithOneMessageNamingFileRecordAndF
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
     c.breakIt(files);
     WriteAll();
-    auto result = horde::LoadCatalogues(dir.string());
+    auto result = horde::LoadCatalogues(dir.string(), kContentNames);
     EXPECT_EQ(FaultOf(result), (dir / c.message).string()) << c.what;
   }
 }
@@ -284,7 +311,7 @@ TEST_F(BrokenCatalogues, EachFaultStopsLoadingWithOneMessageNamingFileRecordAndF
 TEST_F(BrokenCatalogues, TextThatIsNotJsonIsNamedAsSuch) {
   WriteAll();
   std::ofstream(dir / "themes.json") << R"({"themes": [ {"themeBg": "theme_bg_0", )";
-  EXPECT_EQ(FaultOf(horde::LoadCatalogues(dir.string())),
+  EXPECT_EQ(FaultOf(horde::LoadCatalogues(dir.string(), kContentNames)),
             (dir / "themes.json: not valid JSON").string());
 }
 

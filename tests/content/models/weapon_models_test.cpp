@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "content/art/art.h"
 #include "content/audio/sounds.h"
 #include "content/models/catalogue_content.h"
 #include "content/models/weapon_models.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+const horde::CatalogueNames kContentNames{content::FindTemplate, content::FindSprite};
+
 using content::WeaponStyles;
 using content::WeaponTemplate;
 
@@ -27,7 +30,7 @@ TEST(WeaponModels, TheCatalogueNamesResolveToOurGuns) {
   content::RegisterWeaponTemplates();
   for (const std::string& style : WeaponStyles())
     EXPECT_EQ(content::FindTemplate("weapon_" + style), WeaponTemplate(style)) << style;
-  auto loaded = horde::LoadCatalogues(HORDE_ASSETS_DIR);
+  auto loaded = horde::LoadCatalogues(HORDE_ASSETS_DIR, kContentNames);
   ASSERT_TRUE(std::holds_alternative<horde::Catalogues>(loaded)) << std::get<std::string>(loaded);
   const auto& weapons = std::get<horde::Catalogues>(loaded).weapons.weapons;
   std::set<std::string> styles(WeaponStyles().begin(), WeaponStyles().end());
