@@ -51,7 +51,7 @@ void BM_PhysicsFrame(benchmark::State& state) {
   e.time().fixedDeltaTime = kStep;
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> unit(0, 1);
-  const int opponentLayer = engine::NameToLayer("Opponent");
+  const int opponentLayer = 9;  // any layer but the player's
   for (int i = 0; i < count; ++i) {
     auto& o = e.scene().CreateObject("opponent");
     o.layer = opponentLayer;
@@ -64,7 +64,7 @@ void BM_PhysicsFrame(benchmark::State& state) {
     o.AddComponent<Walker>(trackLength);
   }
   auto& player = e.scene().CreateObject("player");
-  player.layer = engine::NameToLayer("Player");
+  player.layer = 8;
   player.AddComponent<engine::BoxCollider>().isTrigger = true;
   player.AddComponent<engine::Rigidbody>().isKinematic = true;
   auto& runner = player.AddComponent<Runner>(trackLength);

@@ -1,9 +1,12 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -15,15 +18,34 @@ void NullHandleDereferenced(const char* typeName) {
   std::abort();
 }
 
+namespace {
+
+// Shared by every engine in the process, like the layer numbers themselves; several simulations
+// may set up at once, hence the lock.
+struct LayerNames {
+  std::mutex lock;
+  std::array<std::string, 32> names{"Default", "", "", "", "", "UI"};
+};
+LayerNames& Layers() {
+  static LayerNames layers;
+  return layers;
+}
+
+}  // namespace
+
+void NameLayer(int layer, std::string_view name) {
+  if (layer < 0 || layer >= 32) return;
+  LayerNames& l = Layers();
+  std::lock_guard<std::mutex> hold(l.lock);
+  l.names[static_cast<std::size_t>(layer)] = std::string(name);
+}
+
 int NameToLayer(std::string_view name) {
-  struct Named {
-    std::string_view name;
-    int layer;
-  };
-  static constexpr Named kLayers[] = {
-      {"Default", 0}, {"UI", 5}, {"Player", 8}, {"Opponent", 9}, {"Environment", 10}};
-  for (const auto& l : kLayers)
-    if (l.name == name) return l.layer;
+  if (name.empty()) return -1;
+  LayerNames& l = Layers();
+  std::lock_guard<std::mutex> hold(l.lock);
+  for (std::size_t i = 0; i < l.names.size(); ++i)
+    if (l.names[i] == name) return static_cast<int>(i);
   return -1;
 }
 

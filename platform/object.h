@@ -25,7 +25,10 @@ class GameObject;
 class Scene;
 class Collider;
 
-// Layers by number; the names the game uses. "Opponent" is 9, so its mask is 1 << 9 = 512.
+// Layers by number (0 to 31) and the names given to them: the engine names "Default" (0) and
+// "UI" (5); the game names its own at set-up. Naming a layer again renames it.
+void NameLayer(int layer, std::string_view name);
+// The layer of that name, or -1 when no layer has it.
 int NameToLayer(std::string_view name);
 inline int LayerBit(int layer) { return layer >= 0 ? 1 << layer : 0; }
 

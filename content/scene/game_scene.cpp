@@ -10,6 +10,7 @@
 #include "content/models/weapon_models.h"
 #include "content/scene/ui_layout.h"
 #include "environment/EnvironmentManager.h"
+#include "game/GameLayers.h"
 #include "game/GameManager.h"
 #include "game/GameResources.h"
 #include "game/LevelManager.h"
@@ -130,6 +131,7 @@ void SetUpRenderSettings(engine::RenderSettings& render, const horde::Catalogues
 }  // namespace
 
 std::variant<GameSetup, std::string> GameSetup::Load(const std::string& assetsDir) {
+  horde::RegisterGameLayers();
   // The catalogues name templates, so every template has to be known before they are read.
   RegisterWeaponTemplates();
   RegisterOpponentTemplates();

@@ -14,6 +14,7 @@
 #include "content/models/opponent_models.h"
 #include "content/models/road_templates.h"
 #include "environment/EnvironmentManager.h"
+#include "game/GameLayers.h"
 #include "game/GameManager.h"
 #include "game/GameResources.h"
 #include "game/LevelManager.h"
@@ -54,6 +55,7 @@ class WorldFixture : public ::testing::Test {
   GameObject* environmentParent = nullptr;
 
   void SetUp() override {
+    horde::RegisterGameLayers();
     content::RegisterOpponentTemplates();
     content::RegisterRoadTemplates();
     engine::Scene& scene = e.scene();

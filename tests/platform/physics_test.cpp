@@ -340,8 +340,8 @@ TEST(PhysicsWorldBox, FollowsPositionRotationAndLossyScale) {
 using PhysicsOverlapBox = PhysicsTest;
 
 TEST_F(PhysicsOverlapBox, LayerMasksSelectAndTriggersCount) {
-  const int player = engine::NameToLayer("Player");
-  const int opponent = engine::NameToLayer("Opponent");
+  const int player = 8;
+  const int opponent = 9;
   Box("ground", Vec3(0));
   Box("player", Vec3(0), Vec3(1), true, player);
   Box("zombie", Vec3(0, 0, 1), Vec3(1), true, opponent);

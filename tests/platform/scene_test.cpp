@@ -31,6 +31,27 @@ class Journal : public engine::Component {
   std::string tag_;
 };
 
+// The engine names only its own layers; a game's names come from the game and may be renamed.
+TEST(SceneLayers, TheTableHoldsTheEnginesNamesAndWhatTheGameRegisters) {
+  EXPECT_EQ(engine::NameToLayer("Default"), 0);
+  EXPECT_EQ(engine::NameToLayer("UI"), 5);
+  EXPECT_EQ(engine::NameToLayer("Test crates"), -1);
+  EXPECT_EQ(engine::NameToLayer(""), -1) << "unnamed layers are not found by an empty name";
+
+  engine::NameLayer(20, "Test crates");
+  EXPECT_EQ(engine::NameToLayer("Test crates"), 20);
+  EXPECT_EQ(engine::LayerBit(engine::NameToLayer("Test crates")), 1 << 20);
+  engine::NameLayer(20, "Test barrels");
+  EXPECT_EQ(engine::NameToLayer("Test crates"), -1);
+  EXPECT_EQ(engine::NameToLayer("Test barrels"), 20);
+
+  engine::NameLayer(32, "Test out of range");
+  engine::NameLayer(-1, "Test out of range");
+  EXPECT_EQ(engine::NameToLayer("Test out of range"), -1);
+  EXPECT_EQ(engine::LayerBit(-1), 0) << "an unknown layer selects nothing";
+  engine::NameLayer(20, "");
+}
+
 TEST(SceneLifecycle, HooksRunInFrameOrder) {
   std::vector<std::string> log;  // outlives the engine, whose teardown still writes to it
   Engine e;

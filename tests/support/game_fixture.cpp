@@ -6,6 +6,7 @@
 #include "content/audio/sounds.h"
 #include "content/models/opponent_models.h"
 #include "content/models/weapon_models.h"
+#include "game/GameLayers.h"
 #include "platform/render.h"
 #include "ui/GameWonPanel.h"
 #include "ui/InfoPanel.h"
@@ -58,6 +59,7 @@ Weapon MakeWeapon(const std::string& style, GunType type, std::int32_t rounds, f
 }  // namespace
 
 GameFixture::GameFixture(FixtureOptions options) {
+  RegisterGameLayers();
   engine.input().SetScreenSize(kScreenWidth, kScreenHeight);
   engine::Scene& scene = engine.scene();
   scene.BeginBuild();
