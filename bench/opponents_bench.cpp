@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/models/opponent_models.h"
+#include "game/GameLayers.h"
 #include "game/GameManager.h"
 #include "game/GameResources.h"
 #include "opponents/SingleOpponent.h"
@@ -25,6 +26,7 @@ constexpr int kOpponents = 1000;
 class Crowd {
  public:
   Crowd() {
+    horde::RegisterGameLayers();  // the zombies go on their own layer, as in the game
     engine::Scene& scene = e.scene();
     scene.BeginBuild();
     GameObject& managers = scene.CreateObject("Managers");
