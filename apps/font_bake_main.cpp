@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/game_shell.h"
 #include "platform/font_atlas.h"
 
 int main(int argc, char** argv) {
@@ -14,8 +15,8 @@ int main(int argc, char** argv) {
   }
   engine::FontAtlas atlas;
   std::string error;
-  if (!engine::BuildFontAtlas(engine::kRegularFontPath, engine::kBoldFontPath,
-                              engine::kTextBaseSize, engine::AsciiCharacters(), atlas, error) ||
+  if (!engine::BuildFontAtlas(apps::kRegularFontPath, apps::kBoldFontPath, engine::kTextBaseSize,
+                              engine::AsciiCharacters(), atlas, error) ||
       !engine::SaveFontAtlas(atlas, argv[1], error)) {
     std::fprintf(stderr, "horde-font-bake: %s\n", error.c_str());
     return 1;

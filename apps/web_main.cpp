@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/game_shell.h"
 #include "content/scene/game_scene.h"
 #include "platform/engine.h"
 #include "platform/sdl/openal_audio.h"
@@ -65,7 +66,8 @@ int main() {
       [&e](const std::string& line) { e.log().Write(line); }));
   e.audio().SetBackend(std::make_unique<engine::OpenAlAudio>(e.log()));
 
-  game->app = std::make_unique<engine::WebApp>(e);
+  game->app =
+      std::make_unique<engine::WebApp>(e, apps::WebRendererOptions(), apps::GameDesktopControls());
   std::string error;
   if (!game->app->Start(error)) {
     e.log().Write("web: " + error);

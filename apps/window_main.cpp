@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/game_shell.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/demo_scene.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
 #endif
 
   if (options.seed) e.random().Seed(*options.seed);
-  engine::WindowApp app(e, options);
+  engine::WindowApp app(e, options, apps::GameRendererOptions(), apps::GameDesktopControls());
   if (!app.Start(error)) {
     std::fprintf(stderr, "horde-run: %s\n", error.c_str());
     return 1;

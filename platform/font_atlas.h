@@ -11,12 +11,8 @@
 
 namespace engine {
 
-// The game's two faces, from Debian's fonts-dejavu-core, drawn at this pixel height.
-inline constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The pixel height glyphs are drawn at, for atlases built at start-up and baked alike.
 inline constexpr float kTextBaseSize = 64;
-// Where the browser build's page files hold the atlas baked from them.
-inline constexpr const char* kBakedFontAtlasPath = "/fonts/text.atlas";
 
 struct Glyph {
   float advance = 0;  // pen movement, pixels at the base size

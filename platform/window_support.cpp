@@ -157,13 +157,16 @@ std::set<int> KeyState::TakeKeysDown() {
   return out;
 }
 
-DesktopKeys KeyState::desktopKeys() const {
-  auto held = [&](KeyCode k) { return held_.count(static_cast<int>(k)) > 0; };
+DesktopKeys KeyState::desktopKeys(const DesktopKeyMap& map) const {
+  auto any = [](const std::set<int>& keys, const std::vector<KeyCode>& wanted) {
+    return std::any_of(wanted.begin(), wanted.end(),
+                       [&](KeyCode k) { return keys.count(static_cast<int>(k)) > 0; });
+  };
   DesktopKeys k;
-  k.left = held(KeyCode::A) || held(KeyCode::Left);
-  k.right = held(KeyCode::D) || held(KeyCode::Right);
-  k.fire = held(KeyCode::Space);
-  k.grenade = down_.count(static_cast<int>(KeyCode::G)) > 0;
+  k.left = any(held_, map.left);
+  k.right = any(held_, map.right);
+  k.fire = any(held_, map.fire);
+  k.grenade = any(down_, map.grenade);
   return k;
 }
 
@@ -195,8 +198,8 @@ void KeyTouches::Apply(const DesktopKeys& keys, int width, int height,
   }
 }
 
-std::optional<Vec2> GrenadeButtonCentre(const Scene& scene) {
-  const GameObject* button = scene.Find("GrenadeButton");
+std::optional<Vec2> ShowingCentreOf(const Scene& scene, std::string_view objectName) {
+  const GameObject* button = scene.Find(objectName);
   if (!button || !button->activeInHierarchy()) return std::nullopt;
   const auto* rt = button->GetComponent<RectTransform>();
   if (!rt) return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/touch_tracker.h"
 
@@ -61,12 +63,17 @@ class FingerIds {
   std::vector<std::pair<std::int64_t, int>> ids_;
 };
 
-// The keys a desktop player uses, as read for this frame.
+// The parts a desktop player plays with keys, as read for this frame.
 struct DesktopKeys {
-  bool left = false;     // A or Left arrow held
-  bool right = false;    // D or Right arrow held
-  bool fire = false;     // Space held
-  bool grenade = false;  // G went down this frame
+  bool left = false;     // a left key held
+  bool right = false;    // a right key held
+  bool fire = false;     // a fire key held
+  bool grenade = false;  // a grenade key went down this frame
+};
+
+// Which keys play which part; the game's apps give theirs.
+struct DesktopKeyMap {
+  std::vector<KeyCode> left, right, fire, grenade;
 };
 
 // The keys the game reads (KeyCode values), as a window's key events deliver them.
@@ -80,8 +87,9 @@ class KeyState {
   // The keys that went down since the last call (this frame's key-downs).
   std::set<int> TakeKeysDown();
   const std::set<int>& held() const { return held_; }
-  // A/D or the arrows steer, Space fires, G went down since the last TakeKeysDown.
-  DesktopKeys desktopKeys() const;
+  // The parts whose keys are held; the grenade when one of its keys went down since the last
+  // TakeKeysDown.
+  DesktopKeys desktopKeys(const DesktopKeyMap& map) const;
 
  private:
   std::set<int> down_;
@@ -112,8 +120,15 @@ class KeyTouches {
   bool firing_ = false;
 };
 
-// The centre of the showing object named "GrenadeButton", if any.
-std::optional<Vec2> GrenadeButtonCentre(const Scene& scene);
+// What a window backend asks of the game for desktop players: the key map, and where the
+// grenade button is on screen in this frame (nothing while it is not showing).
+struct DesktopControls {
+  DesktopKeyMap keys;
+  std::function<std::optional<Vec2>(const Scene&)> grenadeButton;
+};
+
+// The centre of the showing interface element of that name, if any.
+std::optional<Vec2> ShowingCentreOf(const Scene& scene, std::string_view objectName);
 
 // A line "frame down|move|up id x y": before frame `frame` (counted from 1) finger `id` goes
 // down, moves or lifts at (x, y) given as fractions of the window from its bottom-left corner.

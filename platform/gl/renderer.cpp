@@ -128,8 +128,9 @@ void InstanceAttributes(GLintptr offset) {
 }  // namespace
 
 struct Renderer::Impl {
-  explicit Impl(Engine& e) : engine(e) {}
+  Impl(Engine& e, RendererOptions o) : engine(e), options(std::move(o)) {}
   Engine& engine;
+  RendererOptions options;
   Stats stats;
 
   // The mesh program without and with a texture: sampling a white texel for every untextured
@@ -238,13 +239,11 @@ void Renderer::Impl::Init() {
   dot = gl::UploadRgba(dotImage.width, dotImage.height, dotImage.rgba.data());
 
   const auto start = std::chrono::steady_clock::now();
-#ifdef __EMSCRIPTEN__
-  // The page carries the atlas baked when it was built: no font to download or rasterise.
-  haveFont = LoadFontAtlas(kBakedFontAtlasPath, atlas, error);
-#else
-  haveFont = BuildFontAtlas(kRegularFontPath, kBoldFontPath, kTextBaseSize, LatinCharacters(),
-                            atlas, error);
-#endif
+  // A baked atlas (the browser's page carries one) needs no font files and no rasterising.
+  haveFont = options.bakedFontAtlas.empty()
+                 ? BuildFontAtlas(options.regularFont, options.boldFont, kTextBaseSize,
+                                  LatinCharacters(), atlas, error)
+                 : LoadFontAtlas(options.bakedFontAtlas, atlas, error);
   if (haveFont) {
     font = gl::UploadRed(atlas.width, atlas.height, atlas.texels.data());
     const auto ms =
@@ -696,7 +695,10 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool be
   glBindVertexArray(0);
 }
 
-Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->Init(); }
+Renderer::Renderer(Engine& engine, RendererOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {
+  impl_->Init();
+}
 
 Renderer::~Renderer() { impl_->Destroy(); }
 

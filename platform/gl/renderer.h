@@ -4,14 +4,23 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/engine.h"
 
 namespace engine {
 
+// What the game chooses for the renderer: the TrueType files of its regular and bold text, or
+// an atlas baked from them beforehand (SaveFontAtlas), which is used instead when given.
+struct RendererOptions {
+  std::string regularFont;
+  std::string boldFont;
+  std::string bakedFontAtlas;
+};
+
 class Renderer {
  public:
-  explicit Renderer(Engine& engine);
+  Renderer(Engine& engine, RendererOptions options);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

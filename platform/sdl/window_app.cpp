@@ -19,8 +19,12 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-WindowApp::WindowApp(Engine& engine, WindowOptions options)
-    : engine_(engine), options_(std::move(options)) {}
+WindowApp::WindowApp(Engine& engine, WindowOptions options, RendererOptions renderer,
+                     DesktopControls controls)
+    : engine_(engine),
+      options_(std::move(options)),
+      rendererOptions_(std::move(renderer)),
+      controls_(std::move(controls)) {}
 
 WindowApp::~WindowApp() {
   engine_.onDraw = nullptr;
@@ -46,7 +50,7 @@ bool WindowApp::Start(std::string& error) {
   engine_.log().Write(std::string("window: ") +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  renderer_ = std::make_unique<Renderer>(engine_);
+  renderer_ = std::make_unique<Renderer>(engine_, rendererOptions_);
   engine_.onDraw = [this] {
     const auto start = Clock::now();
     renderer_->Draw(width_, height_);
@@ -106,8 +110,10 @@ bool WindowApp::Frame() {
 
   const std::uint64_t frame = engine_.time().frameCount + 1;
   PlayScriptedTouches(script_, scriptNext_, frame, width_, height_, window_.touches);
-  keyTouches_.Apply(window_.keys.desktopKeys(), width_, height_,
-                    GrenadeButtonCentre(engine_.scene()), window_.touches);
+  keyTouches_.Apply(
+      window_.keys.desktopKeys(controls_.keys), width_, height_,
+      controls_.grenadeButton ? controls_.grenadeButton(engine_.scene()) : std::nullopt,
+      window_.touches);
   engine_.input().SetTouches(window_.touches.NextFrame());
   engine_.input().SetKeysDown(window_.keys.TakeKeysDown());
   engine_.input().SetKeysHeld(window_.keys.held());

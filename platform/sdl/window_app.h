@@ -19,7 +19,8 @@ namespace engine {
 
 class WindowApp {
  public:
-  WindowApp(Engine& engine, WindowOptions options);
+  WindowApp(Engine& engine, WindowOptions options, RendererOptions renderer,
+            DesktopControls controls);
   ~WindowApp();
 
   // Opens the window, starts the renderer and reads the touch script. False with a message.
@@ -38,6 +39,8 @@ class WindowApp {
 
   Engine& engine_;
   WindowOptions options_;
+  RendererOptions rendererOptions_;
+  DesktopControls controls_;
   SdlWindow window_;
   std::unique_ptr<Renderer> renderer_;
   std::vector<ScriptedTouch> script_;

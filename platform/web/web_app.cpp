@@ -60,8 +60,13 @@ namespace engine {
 
 void ReportStatus(const std::string& status) { horde_page_status(status.c_str()); }
 
-WebApp::WebApp(Engine& engine, std::string canvas)
-    : engine_(engine), canvas_(canvas), input_(std::move(canvas)) {}
+WebApp::WebApp(Engine& engine, RendererOptions renderer, DesktopControls controls,
+               std::string canvas)
+    : engine_(engine),
+      rendererOptions_(std::move(renderer)),
+      controls_(std::move(controls)),
+      canvas_(canvas),
+      input_(std::move(canvas)) {}
 
 WebApp::~WebApp() {
   emscripten_cancel_main_loop();
@@ -119,7 +124,7 @@ EM_BOOL WebApp::OnContextEvent(int type, const void*, void* self) {
 
 void WebApp::StartRenderer() {
   renderer_.reset();
-  renderer_ = std::make_unique<Renderer>(engine_);
+  renderer_ = std::make_unique<Renderer>(engine_, rendererOptions_);
   engine_.onDraw = [this] {
     if (!contextLost_) renderer_->Draw(box_.drawWidth, box_.drawHeight);
   };
@@ -177,8 +182,10 @@ bool WebApp::Frame() {
   lastMs_ = now;
 
   MeasureCanvas();
-  keyTouches_.Apply(input_.keys.desktopKeys(), box_.drawWidth, box_.drawHeight,
-                    GrenadeButtonCentre(engine_.scene()), input_.touches);
+  keyTouches_.Apply(
+      input_.keys.desktopKeys(controls_.keys), box_.drawWidth, box_.drawHeight,
+      controls_.grenadeButton ? controls_.grenadeButton(engine_.scene()) : std::nullopt,
+      input_.touches);
   auto touches = input_.touches.NextFrame();
   if (std::any_of(touches.begin(), touches.end(),
                   [](const Touch& t) { return t.phase == TouchPhase::Began; })) {

@@ -22,7 +22,8 @@ namespace engine {
 class WebApp {
  public:
   // `canvas` is the selector of the page's canvas.
-  explicit WebApp(Engine& engine, std::string canvas = "#canvas");
+  WebApp(Engine& engine, RendererOptions renderer, DesktopControls controls,
+         std::string canvas = "#canvas");
   ~WebApp();
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
@@ -56,6 +57,8 @@ class WebApp {
   static EM_BOOL OnContextEvent(int type, const void* reserved, void* self);
 
   Engine& engine_;
+  RendererOptions rendererOptions_;
+  DesktopControls controls_;
   std::string canvas_;
   WebInput input_;
   KeyTouches keyTouches_;

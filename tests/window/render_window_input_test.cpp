@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/game_shell.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/window_support.h"
@@ -132,30 +133,33 @@ TEST(RenderKeyState, PressesCountOnceHoldsLastAndDesktopKeysFollow) {
   using engine::KeyCode;
   const int a = static_cast<int>(KeyCode::A), g = static_cast<int>(KeyCode::G);
   const int space = static_cast<int>(KeyCode::Space), right = static_cast<int>(KeyCode::Right);
+  const engine::DesktopKeyMap map = apps::GameDesktopControls().keys;
   engine::KeyState keys;
   keys.Press(a, false);
   keys.Press(space, false);
   keys.Press(g, false);
-  auto k = keys.desktopKeys();
+  auto k = keys.desktopKeys(map);
   EXPECT_TRUE(k.left);
   EXPECT_FALSE(k.right);
   EXPECT_TRUE(k.fire);
   EXPECT_TRUE(k.grenade);
+  k = keys.desktopKeys({});  // the keys count only through the map the game gives
+  EXPECT_FALSE(k.left || k.right || k.fire || k.grenade);
   EXPECT_EQ(keys.TakeKeysDown(), (std::set<int>{a, g, space}));
 
   // Next frame: held keys stay, the grenade press is spent, a repeat is no new press.
   keys.Press(a, true);
   keys.Release(g);
-  k = keys.desktopKeys();
+  k = keys.desktopKeys(map);
   EXPECT_TRUE(k.left);
   EXPECT_FALSE(k.grenade);
   EXPECT_TRUE(keys.TakeKeysDown().empty());
   EXPECT_EQ(keys.held(), (std::set<int>{a, space}));
 
   keys.Press(right, false);
-  EXPECT_TRUE(keys.desktopKeys().right);
+  EXPECT_TRUE(keys.desktopKeys(map).right);
   keys.ReleaseAll();
-  k = keys.desktopKeys();
+  k = keys.desktopKeys(map);
   EXPECT_FALSE(k.left || k.right || k.fire);
   EXPECT_EQ(keys.TakeKeysDown(), std::set<int>{right});  // the press still happened
 }
@@ -250,11 +254,13 @@ TEST_F(RenderKeyTouches, GrenadeKeyTapsTheButtonWhereItIsOrDoesNothing) {
   EXPECT_TRUE(Frame(g, std::nullopt).empty());
 }
 
+// The game's apps find the grenade button by its name for the key that throws.
 TEST(RenderGrenadeButton, CentreOfTheShowingButtonOnly) {
+  const auto centre = apps::GameDesktopControls().grenadeButton;
   engine::Engine e;
   engine::Headless h(e);
   e.input().SetScreenSize(540, 960);
-  EXPECT_EQ(engine::GrenadeButtonCentre(e.scene()), std::nullopt);
+  EXPECT_EQ(centre(e.scene()), std::nullopt);
 
   auto& canvas = e.scene().CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
@@ -264,13 +270,13 @@ TEST(RenderGrenadeButton, CentreOfTheShowingButtonOnly) {
   rt.pivot = {0, 0};
   rt.anchoredPosition = {40, 60};
   rt.sizeDelta = {100, 80};
-  EXPECT_EQ(engine::GrenadeButtonCentre(e.scene()), Vec2(90, 100));
+  EXPECT_EQ(centre(e.scene()), Vec2(90, 100));
 
   e.input().SetScreenSize(1080, 1920);  // the layout scales with the screen
-  EXPECT_EQ(engine::GrenadeButtonCentre(e.scene()), Vec2(180, 200));
+  EXPECT_EQ(centre(e.scene()), Vec2(180, 200));
 
   canvas.SetActive(false);
-  EXPECT_EQ(engine::GrenadeButtonCentre(e.scene()), std::nullopt);
+  EXPECT_EQ(centre(e.scene()), std::nullopt);
 }
 
 TEST(RenderTouchScript, LinesParseInFrameOrderSkippingCommentsAndBlanks) {
