@@ -8,8 +8,8 @@
 namespace engine {
 
 struct ParticleSettings {
-  int burstCount = 20;       // particles emitted by one Play
-  float lifetime = 0.5f;     // seconds
+  int burstCount = 20;    // particles emitted by one Play
+  float lifetime = 0.5f;  // seconds
   float speedMin = 1, speedMax = 3;
   float sizeStart = 0.1f, sizeEnd = 0.02f;
   Color colorStart{1, 1, 1, 1};

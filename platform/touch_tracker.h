@@ -24,7 +24,7 @@ class TouchTracker {
   struct Finger {
     int id;
     Vec2 position;
-    Vec2 reported;  // position given to the last frame
+    Vec2 reported;       // position given to the last frame
     bool began = false;  // not yet reported
     bool up = false;
     bool canceled = false;
