@@ -20,52 +20,28 @@ class PlayerController : public engine::Component {
  public:
   enum class PlayerSideWayMoveDirection : std::int32_t { Left = 0, Right = 1, None = 2 };
 
+  // References and tuning, set when the scene is built.
   engine::Ref<engine::Animator> playerAnimator;
-  PlayerSideWayMoveDirection currentMoveDirection = PlayerSideWayMoveDirection::None;
   engine::Ref<engine::BoxCollider> playercol;
+  engine::Ref<engine::AudioSource> fireAudioSource;
+  engine::Ref<engine::GameObject> weaponParent;
+  engine::Ref<engine::ParticleSystem> shotEffect;
   float walkSpeed = 0.05f;            // world units per physics step
   float rotateAmountOnSideWalk = 10;  // lean, degrees about z
   float sidewayWalkSpeed = 0.05f;     // world units per steering step
   float sideWayWalkLimitation = 25;   // half-width of the lane
+
+  // State other components read: the display, the spawner, the game controller.
+  PlayerSideWayMoveDirection currentMoveDirection = PlayerSideWayMoveDirection::None;
   bool isOutOfAmmo = false;
   bool isDead = false;
-
- private:
-  std::int32_t totalKills = 0;
-  std::int32_t opponentLayerMask = 512;
-  std::vector<engine::Ref<engine::Collider>> allCollidersInFront;
-  engine::Ref<engine::GameObject> closestEnemy;
-  float closesEnemyDistance = 10000;
-
- public:
-  engine::Ref<engine::AudioSource> fireAudioSource;
-  engine::Ref<engine::GameObject> weaponParent;
+  bool isGunProcessActive = false;
   std::int32_t weaponMagsLeft = 1;
   std::int32_t leftAmmoInCurrentMag = 30;
   std::int32_t bulletCountInSingleMag = 0;
   float weaponDamage = 0;
   float shotFreq = 0;
-  engine::Ref<engine::ParticleSystem> shotEffect;
   GunType gunType = GunType::Auto;
-
- private:
-  engine::Ref<engine::GameObject> createdWeapon;
-
- public:
-  bool isGunProcessActive = false;
-
- private:
-  engine::RoutineHandle spawnAmmoCoroutine;
-  bool isGrenadeInProgress = false;
-  engine::Ref<engine::GameObject> createdGrenade;
-  engine::Ref<engine::GameObject> createdGrenadeExplosion;
-  bool isSideWayWalkBegin = false;
-  engine::Touch currTouch;
-  engine::Vec2 currTouchPos{0, 0};
-  engine::Vec2 oldTouchPos{0, 0};
-  float swipeDelta = 0;
-
- public:
   std::int32_t swipeTouchId = 0;
 
   // Equips the selected weapon: model, magazine, damage, firing mode.
@@ -88,6 +64,23 @@ class PlayerController : public engine::Component {
   void Update() override;
 
  private:
+  // Working state of the run, the gun, the grenade and the steering finger.
+  std::int32_t totalKills = 0;
+  std::int32_t opponentLayerMask = 512;  // the opponents' layer, 1 << 9
+  std::vector<engine::Ref<engine::Collider>> allCollidersInFront;
+  engine::Ref<engine::GameObject> closestEnemy;
+  float closesEnemyDistance = 10000;
+  engine::Ref<engine::GameObject> createdWeapon;
+  engine::RoutineHandle spawnAmmoCoroutine;
+  bool isGrenadeInProgress = false;
+  engine::Ref<engine::GameObject> createdGrenade;
+  engine::Ref<engine::GameObject> createdGrenadeExplosion;
+  bool isSideWayWalkBegin = false;
+  engine::Touch currTouch;
+  engine::Vec2 currTouchPos{0, 0};
+  engine::Vec2 oldTouchPos{0, 0};
+  float swipeDelta = 0;
+
   void OnTriggerEnter(engine::Collider& other) override;
   void CheckSwipeDelta(const engine::Touch& touch);
   void MovePlayerSideWays();
