@@ -23,91 +23,94 @@ using engine::Vec3;
 // Build and colouring of one kind. Lengths in world units, angles in degrees.
 struct Look {
   Color skin, shirt, trousers, shoes, hair, wound;
-  float hipY;  // hip height, the leg length
-  float hipW;  // pelvis width
-  float torsoLen, torsoW, torsoD;
-  float headR;
-  float armLen, armR;
-  float legR;
-  float hunch;  // forward lean of the torso at rest
+  float hipY;      // hip height, the leg length
+  float hipW;      // pelvis width
+  float torsoLen;  // torso height, hips to shoulders
+  float torsoW;
+  float torsoD;  // depth, back to chest
+  float headR;   // skull radius
+  float armLen;  // shoulder to fingertips
+  float armR;    // upper-arm radius
+  float legR;    // thigh radius
+  float hunch;   // forward lean of the torso at rest
 };
 
 Look LookOf(const std::string& kind) {
   const Color blood(0.42f, 0.04f, 0.05f, 1);
   if (kind == "runner") {
     // Thin and pale in a red hoodie, leaning into every stride.
-    return {{0.74f, 0.76f, 0.62f, 1},
-            {0.62f, 0.14f, 0.12f, 1},
-            {0.17f, 0.22f, 0.36f, 1},
-            {0.85f, 0.85f, 0.8f, 1},
-            {0.15f, 0.1f, 0.08f, 1},
-            blood,
-            0.86f,
-            0.26f,
-            0.54f,
-            0.32f,
-            0.18f,
-            0.12f,
-            0.62f,
-            0.042f,
-            0.055f,
-            16};
+    return {.skin = {0.74f, 0.76f, 0.62f, 1},
+            .shirt = {0.62f, 0.14f, 0.12f, 1},
+            .trousers = {0.17f, 0.22f, 0.36f, 1},
+            .shoes = {0.85f, 0.85f, 0.8f, 1},
+            .hair = {0.15f, 0.1f, 0.08f, 1},
+            .wound = blood,
+            .hipY = 0.86f,
+            .hipW = 0.26f,
+            .torsoLen = 0.54f,
+            .torsoW = 0.32f,
+            .torsoD = 0.18f,
+            .headR = 0.12f,
+            .armLen = 0.62f,
+            .armR = 0.042f,
+            .legR = 0.055f,
+            .hunch = 16};
   }
   if (kind == "brute") {
     // Broad and heavy in a torn orange work vest.
-    return {{0.36f, 0.47f, 0.32f, 1},
-            {0.86f, 0.45f, 0.1f, 1},
-            {0.3f, 0.3f, 0.32f, 1},
-            {0.2f, 0.15f, 0.1f, 1},
-            {0.1f, 0.1f, 0.1f, 1},
-            blood,
-            0.8f,
-            0.42f,
-            0.64f,
-            0.58f,
-            0.32f,
-            0.145f,
-            0.72f,
-            0.085f,
-            0.095f,
-            6};
+    return {.skin = {0.36f, 0.47f, 0.32f, 1},
+            .shirt = {0.86f, 0.45f, 0.1f, 1},
+            .trousers = {0.3f, 0.3f, 0.32f, 1},
+            .shoes = {0.2f, 0.15f, 0.1f, 1},
+            .hair = {0.1f, 0.1f, 0.1f, 1},
+            .wound = blood,
+            .hipY = 0.8f,
+            .hipW = 0.42f,
+            .torsoLen = 0.64f,
+            .torsoW = 0.58f,
+            .torsoD = 0.32f,
+            .headR = 0.145f,
+            .armLen = 0.72f,
+            .armR = 0.085f,
+            .legR = 0.095f,
+            .hunch = 6};
   }
   if (kind == "crawler") {
     // Bent double, yellowed skin and long arms that nearly drag on the road.
-    return {{0.72f, 0.7f, 0.44f, 1},
-            {0.42f, 0.38f, 0.3f, 1},
-            {0.3f, 0.26f, 0.2f, 1},
-            {0.18f, 0.14f, 0.1f, 1},
-            {0.55f, 0.55f, 0.5f, 1},
-            blood,
-            0.72f,
-            0.28f,
-            0.5f,
-            0.34f,
-            0.2f,
-            0.12f,
-            0.8f,
-            0.045f,
-            0.06f,
-            38};
+    return {.skin = {0.72f, 0.7f, 0.44f, 1},
+            .shirt = {0.42f, 0.38f, 0.3f, 1},
+            .trousers = {0.3f, 0.26f, 0.2f, 1},
+            .shoes = {0.18f, 0.14f, 0.1f, 1},
+            .hair = {0.55f, 0.55f, 0.5f, 1},
+            .wound = blood,
+            .hipY = 0.72f,
+            .hipW = 0.28f,
+            .torsoLen = 0.5f,
+            .torsoW = 0.34f,
+            .torsoD = 0.2f,
+            .headR = 0.12f,
+            .armLen = 0.8f,
+            .armR = 0.045f,
+            .legR = 0.06f,
+            .hunch = 38};
   }
   // Walker: grey-green skin, faded blue shirt, brown trousers.
-  return {{0.55f, 0.64f, 0.46f, 1},
-          {0.3f, 0.4f, 0.55f, 1},
-          {0.38f, 0.29f, 0.2f, 1},
-          {0.16f, 0.12f, 0.1f, 1},
-          {0.2f, 0.14f, 0.1f, 1},
-          blood,
-          0.82f,
-          0.3f,
-          0.56f,
-          0.38f,
-          0.22f,
-          0.13f,
-          0.64f,
-          0.05f,
-          0.066f,
-          10};
+  return {.skin = {0.55f, 0.64f, 0.46f, 1},
+          .shirt = {0.3f, 0.4f, 0.55f, 1},
+          .trousers = {0.38f, 0.29f, 0.2f, 1},
+          .shoes = {0.16f, 0.12f, 0.1f, 1},
+          .hair = {0.2f, 0.14f, 0.1f, 1},
+          .wound = blood,
+          .hipY = 0.82f,
+          .hipW = 0.3f,
+          .torsoLen = 0.56f,
+          .torsoW = 0.38f,
+          .torsoD = 0.22f,
+          .headR = 0.13f,
+          .armLen = 0.64f,
+          .armR = 0.05f,
+          .legR = 0.066f,
+          .hunch = 10};
 }
 
 // Neck height above the top of the torso, where the skull starts.
