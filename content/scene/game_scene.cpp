@@ -8,6 +8,7 @@
 #include "content/models/opponent_models.h"
 #include "content/models/road_templates.h"
 #include "content/models/weapon_models.h"
+#include "content/scene/services.h"
 #include "content/scene/ui_layout.h"
 #include "environment/EnvironmentManager.h"
 #include "game/GameLayers.h"

@@ -5,11 +5,7 @@
 #include <string>
 
 #include "content/art/art.h"
-#include "platform/ads_client.h"
 #include "platform/engine.h"
-#include "platform/social_sdk.h"
-#include "services/AdsManager.h"
-#include "services/FacebookManager.h"
 #include "ui/FPSDisplay.h"
 #include "ui/GameWonPanel.h"
 #include "ui/InGameUIManager.h"
@@ -559,39 +555,6 @@ ScreensRefs BuildScreens(Scene& scene, Transform* parent) {
   refs.fps = BuildFpsDisplay(scene, canvas);
   refs.inGame.manager->mainMenuPanel = refs.mainMenu.menu->gameObject().ref();
   return refs;
-}
-
-const HouseAdIds& GameAdIds() {
-  static const HouseAdIds ids{
-      "house-android-app",      "house-android-banner", "house-android-interstitial",
-      "house-android-rewarded", "house-ios-app",        "house-ios-banner",
-      "house-ios-interstitial", "house-ios-rewarded"};
-  return ids;
-}
-
-Ref<horde::AdsManager> BuildAdsManager(Scene& scene, Transform& parent) {
-  GameObject& obj = scene.CreateObject("AdsManager", &parent);
-  auto& host = obj.AddComponent<engine::HouseAdsHost>();
-  host.poster = FindSprite("house_ad");
-  host.closeIcon = FindSprite("icon_close");
-  host.backdrop = FindSprite("white");
-  auto& ads = obj.AddComponent<horde::AdsManager>();
-  const HouseAdIds& ids = GameAdIds();
-  ads.androidAppID = ids.androidAppID;
-  ads.androidBannerID = ids.androidBannerID;
-  ads.androidInterstitialID = ids.androidInterstitialID;
-  ads.androidRewardedAdID = ids.androidRewardedAdID;
-  ads.iosAppID = ids.iosAppID;
-  ads.iosBannerID = ids.iosBannerID;
-  ads.iosInterstitialID = ids.iosInterstitialID;
-  ads.iosRewardedAdID = ids.iosRewardedAdID;
-  return RefTo(ads);
-}
-
-Ref<horde::FacebookManager> BuildFacebookManager(Scene& scene, Transform& parent) {
-  GameObject& obj = scene.CreateObject("FacebookManager", &parent);
-  obj.AddComponent<engine::social::SdkHost>();
-  return RefTo(obj.AddComponent<horde::FacebookManager>());
 }
 
 }  // namespace content

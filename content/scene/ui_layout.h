@@ -24,8 +24,6 @@ class ShopTilePager;
 class TutorialManager;
 class InfoPanel;
 class FPSDisplay;
-class AdsManager;
-class FacebookManager;
 }  // namespace horde
 
 namespace content {
@@ -98,27 +96,5 @@ struct ScreensRefs {
 };
 // Makes the canvas object "Canvas" (under `parent` when given) and builds every screen on it.
 ScreensRefs BuildScreens(engine::Scene& scene, engine::Transform* parent = nullptr);
-
-// The advertising manager with our house network's identifiers and the host that runs our
-// client, on a new object "AdsManager" under `parent` (the application-level object, so both
-// survive scene loads).
-engine::Ref<horde::AdsManager> BuildAdsManager(engine::Scene& scene, engine::Transform& parent);
-
-// The social-network start-up with the SDK's host, on a new object "FacebookManager".
-engine::Ref<horde::FacebookManager> BuildFacebookManager(engine::Scene& scene,
-                                                         engine::Transform& parent);
-
-// The identifiers the scene gives the advertising manager: our own house units, public.
-struct HouseAdIds {
-  const char* androidAppID;
-  const char* androidBannerID;
-  const char* androidInterstitialID;
-  const char* androidRewardedAdID;
-  const char* iosAppID;
-  const char* iosBannerID;
-  const char* iosInterstitialID;
-  const char* iosRewardedAdID;
-};
-const HouseAdIds& GameAdIds();
 
 }  // namespace content

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "content/scene/ui_layout.h"
+#include "content/scene/services.h"
 #include "game/StaticsParent.h"
 #include "platform/ads_client.h"
 #include "platform/engine.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "content/scene/ui_layout.h"
+#include "content/scene/services.h"
 #include "game/StaticsParent.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"

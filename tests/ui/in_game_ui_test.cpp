@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/audio/sounds.h"
+#include "content/scene/services.h"
 #include "tests/ui/screens_fixture.h"
 
 namespace {

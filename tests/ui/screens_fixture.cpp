@@ -1,6 +1,7 @@
 #include "tests/ui/screens_fixture.h"
 
 #include "content/art/art.h"
+#include "content/scene/services.h"
 
 namespace horde::testing {
 
