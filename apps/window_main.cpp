@@ -6,9 +6,9 @@
 #include <string>
 
 #include "apps/game_shell.h"
+#include "apps/renderer_scenes.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
-#include "platform/sdl/demo_scene.h"
 #include "platform/sdl/window_app.h"
 #include "platform/window_support.h"
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   }
 
   if (options.benchFrames > 0 && !options.benchGame) {
-    e.RegisterScene("Bench", engine::BuildRendererBench);
+    e.RegisterScene("Bench", apps::BuildRendererBench);
     e.LoadScene("Bench");
     app.Bench(options.benchFrames);
     return 0;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     e.LoadScene(content::kGameSceneName);
   }
   if (e.activeSceneName().empty()) {
-    e.RegisterScene("Demo", engine::BuildRendererDemo);
+    e.RegisterScene("Demo", apps::BuildRendererDemo);
     e.LoadScene("Demo");
   }
   if (options.benchFrames > 0) {

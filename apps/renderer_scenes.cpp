@@ -1,4 +1,4 @@
-#include "platform/sdl/demo_scene.h"
+#include "apps/renderer_scenes.h"
 
 #include <cmath>
 #include <functional>
@@ -6,7 +6,10 @@
 
 #include "platform/particles.h"
 
-namespace engine {
+namespace apps {
+
+using namespace engine;
+
 namespace {
 
 Image Picture(int w, int h, const std::function<Color(float u, float v)>& shade) {
@@ -425,4 +428,4 @@ void BuildRendererBench(Engine& e) {
   }
 }
 
-}  // namespace engine
+}  // namespace apps
