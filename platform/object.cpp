@@ -110,9 +110,12 @@ void Transform::setRotation(Quat world) {
 Vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
-  const Vec3 dir = worldPoint - position();
+  const Vec3 dir = worldPoint - world().position;
   if (glm::length(dir) < 1e-6f) return;
-  setRotation(LookRotation(dir, worldUp));
+  // world() has just checked the parents, so their kept rotation is read without a second walk.
+  const Quat turned = LookRotation(dir, worldUp);
+  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->world_.rotation) * turned)
+                          : glm::normalize(turned);
 }
 
 Mat4 Transform::localToWorld() const {

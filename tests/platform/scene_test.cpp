@@ -275,6 +275,12 @@ TEST(Transforms, WorldPlacementFollowsParentsAndEulerRoundTrips) {
   auto& looker = e.scene().CreateObject("l");
   looker.transform().LookAt({0, 0, -4});
   EXPECT_NEAR(looker.transform().forward().z, -1, 1e-5);
+  // Under a turned, moved parent it still faces the point in the world.
+  auto& held = e.scene().CreateObject("held", &parent.transform());
+  held.transform().position();
+  held.transform().LookAt({1, 0, 10});
+  const engine::Vec3 toPoint = glm::normalize(engine::Vec3(1, 0, 10) - held.transform().position());
+  EXPECT_NEAR(glm::dot(held.transform().forward(), toPoint), 1, 1e-5);
 }
 
 // The world placement worked out from scratch, level by level, to hold the kept one against.
