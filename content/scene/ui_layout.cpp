@@ -78,6 +78,34 @@ Box BottomBand(float bottom, float height, float inset) {
   return {{0, 0}, {1, 0}, {0.5f, 0}, {0, bottom}, {-2 * inset, height}};
 }
 
+// Lays boxes one below the other from the parent's top edge: each asks for the gap above it and
+// its height, so a taller box moves everything under it.
+class Column {
+ public:
+  explicit Column(float top) : next_(top) {}
+  // A TopBand `gap` below the previous box.
+  Box Band(float gap, float height, float inset) {
+    return TopBand(Take(gap, height), height, inset);
+  }
+  // A box of `size` centred across the parent, `gap` below the previous one.
+  Box Centred(float gap, Vec2 size) {
+    return Anchored({0.5f, 1}, {0.5f, 1}, {0, -Take(gap, size.y)}, size);
+  }
+  // A box of `size` whose left edge is `left` in from the parent's, `gap` below the previous.
+  Box Left(float gap, float left, Vec2 size) {
+    return Anchored({0, 1}, {0, 1}, {left, -Take(gap, size.y)}, size);
+  }
+
+ private:
+  // The top of a box of `height` placed `gap` below the previous one.
+  float Take(float gap, float height) {
+    const float top = next_ + gap;
+    next_ = top + height;
+    return top;
+  }
+  float next_;
+};
+
 GameObject& Node(Scene& scene, Transform& parent, const std::string& name, const Box& box) {
   GameObject& obj = scene.CreateObject(name, &parent);
   auto& rt = obj.AddComponent<engine::RectTransform>();
@@ -228,7 +256,9 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
   // Playing display: only the grenade button takes touches, so the rest of the right half
   // fires and the left half steers.
   GameObject& playing = Node(scene, canvas, "PlayingPanel", Filling());
-  GameObject& bar = Node(scene, playing.transform(), "TopBar", TopBand(60, 72, 32));
+  // From the top: the round bar, then the kill counter under its left end.
+  Column display(60);
+  GameObject& bar = Node(scene, playing.transform(), "TopBar", display.Band(0, 72, 32));
   GameObject& current = RoundBadge(scene, bar.transform(), "CurrentRound", {0, 0.5f}, {0, 0.5f});
   GameObject& next = RoundBadge(scene, bar.transform(), "NextRound", {1, 0.5f}, {1, 0.5f});
   Text& currentText = Label(scene, current.transform(), "Number", Filling(), "1", 38);
@@ -241,8 +271,7 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
   fill.fillMethod = engine::FillMethod::Horizontal;
   fill.setFillAmount(0);
 
-  GameObject& kills =
-      Node(scene, playing.transform(), "Kills", Anchored({0, 1}, {0, 1}, {32, -148}, {200, 64}));
+  GameObject& kills = Node(scene, playing.transform(), "Kills", display.Left(16, 32, {200, 64}));
   Picture(scene, kills.transform(), "Icon", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 60}),
           "zombie_body");
   Text& killText = Label(scene, kills.transform(), "Count",
@@ -359,7 +388,10 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   Ref<horde::WeaponsPanel> shopRef = refs.shop;
   Transform& s = shopObj.transform();
 
-  GameObject& top = Node(scene, s, "TopBar", TopBand(40, 104, 32));
+  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
+  // of tiles and, for a catalogue of more than one page, the page buttons.
+  Column column(40);
+  GameObject& top = Node(scene, s, "TopBar", column.Band(0, 104, 32));
   GameObject& gold =
       Node(scene, top.transform(), "Gold", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {230, 72}));
   Picture(scene, gold.transform(), "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {60, 60}),
@@ -371,9 +403,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
                   Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {104, 104}), kStop, "icon_close");
   engine::BindClick(exit, shopRef, &horde::WeaponsPanel::ExitButtonPressed);
 
-  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
-  // of tiles and, for a catalogue of more than one page, the page buttons.
-  GameObject& detail = Node(scene, s, "Detail", TopBand(156, 332, 32));
+  GameObject& detail = Node(scene, s, "Detail", column.Band(12, 332, 32));
   Paint(detail, "panel_round", kDetail, false);
   Transform& d = detail.transform();
   UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 136, 16), nullptr);
@@ -396,8 +426,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
 
   // The use and purchase buttons share one place; their caption lies over both, so that it
   // shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
-  GameObject& choice =
-      Node(scene, s, "Choice", Anchored({0.5f, 1}, {0.5f, 1}, {0, -500}, {260, 104}));
+  GameObject& choice = Node(scene, s, "Choice", column.Centred(12, {260, 104}));
   Transform& ch = choice.transform();
   Button& use = PlateButton(scene, ch, "UseButton", Filling(), kGo, nullptr);
   Button& buy = PlateButton(scene, ch, "PurchaseButton", Filling(), kAccent, nullptr);
@@ -429,8 +458,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
     engine::BindClick(*pick, shopRef, &horde::WeaponsPanel::SelectButtonPressed);
 
   // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units; a page is two rows.
-  GameObject& tiles =
-      Node(scene, s, "Tiles", Anchored({0.5f, 1}, {0.5f, 1}, {0, -620}, {368, 208}));
+  GameObject& tiles = Node(scene, s, "Tiles", column.Centred(16, {368, 208}));
   auto& grid = tiles.AddComponent<engine::GridLayoutGroup>();
   grid.cellSize = {112, 96};
   grid.spacing = {16, 16};
@@ -438,7 +466,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   auto& pager = tiles.AddComponent<horde::ShopTilePager>();
   pager.grid = RefTo(grid);
   pager.tilesPerPage = 6;
-  GameObject& pages = Node(scene, s, "Pages", Anchored({0.5f, 1}, {0.5f, 1}, {0, -840}, {368, 96}));
+  GameObject& pages = Node(scene, s, "Pages", column.Centred(12, {368, 96}));
   Ref<horde::ShopTilePager> pagerRef = RefTo(pager);
   Button& previous =
       PlateButton(scene, pages.transform(), "PreviousPage",
