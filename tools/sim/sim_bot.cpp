@@ -330,8 +330,9 @@ bool SimBot::Shop(engine::Engine& engine, const View& view, TouchFeed& touches) 
             tile = t->thisButton.get();
       }
       if (tile && !tile->gameObject().activeInHierarchy()) {
-        // On another page of tiles: turn the page first.
-        TapWhenSteady(engine, FindButton(panel, "NextPage"), touches);
+        // On another page of tiles: turn the page first (a tap like any other, so a page that
+        // never shows the tile ends the visit after the most taps).
+        tapped = TapWhenSteady(engine, FindButton(panel, "NextPage"), touches);
       } else {
         tapped = TapWhenSteady(engine, tile, touches);
         if (tapped) shownWeapon_ = want;
