@@ -19,14 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
+// A scratch folder of this process, in memory where there is /dev/shm, gone at exit.
+struct ScratchFolder {
+  ScratchFolder() {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("horde-store-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
+    path = base / ("horde-store-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(path);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+const fs::path& Folder() {
+  static const ScratchFolder folder;
+  return folder.path;
 }
 
 void Write(const fs::path& path, const std::uint8_t* data, std::size_t size) {
