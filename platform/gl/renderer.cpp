@@ -180,6 +180,10 @@ struct Renderer::Impl {
   } frustum;
 
   void Init();
+  void BuildPrograms();
+  void LoadFont();
+  void MakeSamplers();
+  void MakeQuadBuffers();
   void Destroy();
   GLuint TextureFor(const Sprite& sprite);
   GLuint TextureOf(const SpriteAsset* sprite) const;
@@ -195,6 +199,20 @@ struct Renderer::Impl {
 };
 
 void Renderer::Impl::Init() {
+  BuildPrograms();
+  const std::uint8_t whiteTexel[4] = {255, 255, 255, 255};
+  white = gl::UploadRgba(1, 1, whiteTexel);
+  const Image dotImage = SoftDot(64);
+  dot = gl::UploadRgba(dotImage.width, dotImage.height, dotImage.rgba.data());
+  LoadFont();
+  MakeSamplers();
+  MakeQuadBuffers();
+  if (const GLenum err = glGetError(); err != GL_NO_ERROR)
+    engine.log().Write("renderer: GL error " + std::to_string(err) + " while starting");
+}
+
+// Compiles every program and looks its uniforms up by name.
+void Renderer::Impl::BuildPrograms() {
   std::string error;
   for (int textured = 0; textured < 2; ++textured) {
     const std::string fragment = gl::WithDefine(gl::kMeshFragment, textured ? "TEXTURED" : "PLAIN");
@@ -213,31 +231,37 @@ void Renderer::Impl::Init() {
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshProgram& m : meshPrograms) {
     const GLuint p = m.id;
-    m = {p,
-         u(p, "uView"),
-         u(p, "uProjection"),
-         u(p, "uTexture"),
-         u(p, "uToLight"),
-         u(p, "uLightColor"),
-         u(p, "uAmbient"),
-         u(p, "uLit"),
-         u(p, "uFog"),
-         u(p, "uFogColor"),
-         u(p, "uFogRange"),
-         u(p, "uAdditive")};
+    m = {.id = p,
+         .view = u(p, "uView"),
+         .projection = u(p, "uProjection"),
+         .texture = u(p, "uTexture"),
+         .toLight = u(p, "uToLight"),
+         .lightColor = u(p, "uLightColor"),
+         .ambient = u(p, "uAmbient"),
+         .lit = u(p, "uLit"),
+         .fog = u(p, "uFog"),
+         .fogColor = u(p, "uFogColor"),
+         .fogRange = u(p, "uFogRange"),
+         .additive = u(p, "uAdditive")};
   }
-  bu = {u(billboardProgram, "uView"),     u(billboardProgram, "uProjection"),
-        u(billboardProgram, "uTexture"),  u(billboardProgram, "uFog"),
-        u(billboardProgram, "uFogColor"), u(billboardProgram, "uFogRange"),
-        u(billboardProgram, "uAdditive")};
+  const GLuint b = billboardProgram;
+  bu = {.view = u(b, "uView"),
+        .projection = u(b, "uProjection"),
+        .texture = u(b, "uTexture"),
+        .fog = u(b, "uFog"),
+        .fogColor = u(b, "uFogColor"),
+        .fogRange = u(b, "uFogRange"),
+        .additive = u(b, "uAdditive")};
   for (UiProgram& p : uiPrograms)
-    p = {p.id, u(p.id, "uScreen"), u(p.id, "uDepth"), u(p.id, "uTexture"), u(p.id, "uFont")};
+    p = {.id = p.id,
+         .screen = u(p.id, "uScreen"),
+         .depth = u(p.id, "uDepth"),
+         .texture = u(p.id, "uTexture"),
+         .font = u(p.id, "uFont")};
+}
 
-  const std::uint8_t whiteTexel[4] = {255, 255, 255, 255};
-  white = gl::UploadRgba(1, 1, whiteTexel);
-  const Image dotImage = SoftDot(64);
-  dot = gl::UploadRgba(dotImage.width, dotImage.height, dotImage.rgba.data());
-
+void Renderer::Impl::LoadFont() {
+  std::string error;
   const auto start = std::chrono::steady_clock::now();
   // A baked atlas (the browser's page carries one) needs no font files and no rasterising.
   haveFont = options.bakedFontAtlas.empty()
@@ -256,7 +280,9 @@ void Renderer::Impl::Init() {
   } else {
     engine.log().Write("renderer: no text: " + error);
   }
+}
 
+void Renderer::Impl::MakeSamplers() {
   glGenSamplers(1, &repeatSampler);
   glGenSamplers(1, &clampSampler);
   // Bilinear within the nearest mipmap: about a third less work per pixel than trilinear on a
@@ -268,7 +294,11 @@ void Renderer::Impl::Init() {
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
   }
+}
 
+// The instance buffer, and the vertex layouts of pictures and interface quads over one shared
+// index buffer of quads.
+void Renderer::Impl::MakeQuadBuffers() {
   glGenBuffers(1, &instanceBuffer);
   glGenBuffers(1, &quadIndices);
   const std::vector<std::uint32_t> indices = gl::QuadIndices(kMaxQuads);
@@ -317,9 +347,6 @@ void Renderer::Impl::Init() {
     }
   }
   glBindVertexArray(0);
-
-  if (const GLenum err = glGetError(); err != GL_NO_ERROR)
-    engine.log().Write("renderer: GL error " + std::to_string(err) + " while starting");
 }
 
 void Renderer::Impl::Destroy() {
