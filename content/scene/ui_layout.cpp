@@ -245,6 +245,132 @@ void BuildTile(GameObject& root) {
   badges.highlightFrame = frame.ref();
 }
 
+// The weapon shop inside the menu, hidden until the menu shows it; its component and buttons
+// go to `refs`.
+GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
+  // The weapon shop: modal over the menu, so its backdrop takes every touch.
+  GameObject& shopObj = Node(scene, menuRoot, "WeaponsPanel", Filling());
+  Paint(shopObj, "white", kShopBack, true);
+  auto& shop = shopObj.AddComponent<horde::WeaponsPanel>();
+  refs.shop = RefTo(shop);
+  Ref<horde::WeaponsPanel> shopRef = refs.shop;
+  Transform& s = shopObj.transform();
+
+  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
+  // of tiles and, for a catalogue of more than one page, the page buttons.
+  Column column(40);
+  GameObject& top = Node(scene, s, "TopBar", column.Band(0, 104, 32));
+  GameObject& gold =
+      Node(scene, top.transform(), "Gold", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {230, 72}));
+  Picture(scene, gold.transform(), "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {60, 60}),
+          "icon_gold");
+  Text& goldText = Label(scene, gold.transform(), "Amount",
+                         {{0, 0}, {1, 1}, {0, 0.5f}, {72, 0}, {-72, 0}}, "0", 44, TextAlign::Left);
+  Button& exit =
+      PlateButton(scene, top.transform(), "ExitButton",
+                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {104, 104}), kStop, "icon_close");
+  engine::BindClick(exit, shopRef, &horde::WeaponsPanel::ExitButtonPressed);
+
+  GameObject& detail = Node(scene, s, "Detail", column.Band(12, 332, 32));
+  Paint(detail, "panel_round", kDetail, false);
+  Transform& d = detail.transform();
+  UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 136, 16), nullptr);
+  big.preserveAspect = true;
+  GameObject& damage = Node(scene, d, "Damage", Anchored({0, 1}, {0, 1}, {16, -160}, {150, 100}));
+  Label(scene, damage.transform(), "Caption", TopBand(0, 32, 0), "DAMAGE", 26);
+  Text& damageText = Label(scene, damage.transform(), "Value", TopBand(34, 62, 0), "0", 52);
+  Text& amount =
+      Label(scene, d, "UpgradeAmount", Anchored({1, 1}, {1, 1}, {-16, -158}, {176, 48}), "+ 0", 40);
+  amount.color = kUpgradeText;
+  Button& upgrade =
+      PlateButton(scene, d, "UpgradeButton", Anchored({1, 1}, {1, 1}, {-16, -212}, {176, 104}),
+                  kAccent, nullptr, "UPGRADE");
+  Transform& u = upgrade.gameObject().transform();
+  Picture(scene, u, "Coin", Anchored({0.5f, 0.62f}, {1, 0.5f}, {-4, 0}, {44, 44}), "icon_gold");
+  Text& upgradePrice =
+      Label(scene, u, "Price", Anchored({0.5f, 0.62f}, {0, 0.5f}, {2, 0}, {80, 50}), "75", 40,
+            TextAlign::Left);
+  engine::BindClick(upgrade, shopRef, &horde::WeaponsPanel::IncreaseDamageButtonPressed);
+
+  // The use and purchase buttons share one place; their caption lies over both, so that it
+  // shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
+  GameObject& choice = Node(scene, s, "Choice", column.Centred(12, {260, 104}));
+  Transform& ch = choice.transform();
+  Button& use = PlateButton(scene, ch, "UseButton", Filling(), kGo, nullptr);
+  Button& buy = PlateButton(scene, ch, "PurchaseButton", Filling(), kAccent, nullptr);
+  Transform& b = buy.gameObject().transform();
+  GameObject& priceRow = Node(scene, b, "PriceRow", {{0, 0}, {1, 0.5f}, kCentre, {0, 4}, {0, 0}});
+  Picture(scene, priceRow.transform(), "Coin", Anchored({0.5f, 0.5f}, {1, 0.5f}, {-8, 0}, {40, 40}),
+          "icon_gold");
+  Text& priceText =
+      Label(scene, priceRow.transform(), "Price",
+            Anchored({0.5f, 0.5f}, {0, 0.5f}, {-4, 0}, {110, 46}), "0", 38, TextAlign::Left);
+  Text& selectText = Label(scene, ch, "Caption", Filling(), "Select", 38);
+  auto lockOn = [&](Button& button) {
+    GameObject& lock = Node(scene, button.gameObject().transform(), "Lock",
+                            Anchored({1, 1}, {0.5f, 0.5f}, {-10, -10}, {44, 44}));
+    Paint(lock, "icon_lock", kInk, false);
+    lock.SetActive(false);
+    return lock.ref();
+  };
+  auto& look = choice.AddComponent<horde::ShopChoiceLook>();
+  look.shop = shopRef;
+  look.caption = RefTo(*selectText.GetComponent<engine::RectTransform>());
+  look.usePlate = RefTo(*use.GetComponent<UIImage>());
+  look.purchasePlate = RefTo(*buy.GetComponent<UIImage>());
+  look.useColor = kGo;
+  look.purchaseColor = kAccent;
+  look.useLock = lockOn(use);
+  look.purchaseLock = lockOn(buy);
+  for (Button* pick : {&use, &buy})
+    engine::BindClick(*pick, shopRef, &horde::WeaponsPanel::SelectButtonPressed);
+
+  // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units; a page is two rows.
+  GameObject& tiles = Node(scene, s, "Tiles", column.Centred(16, {368, 208}));
+  auto& grid = tiles.AddComponent<engine::GridLayoutGroup>();
+  grid.cellSize = {112, 96};
+  grid.spacing = {16, 16};
+  grid.columns = 3;
+  auto& pager = tiles.AddComponent<horde::ShopTilePager>();
+  pager.grid = RefTo(grid);
+  pager.tilesPerPage = 6;
+  GameObject& pages = Node(scene, s, "Pages", column.Centred(12, {368, 96}));
+  Ref<horde::ShopTilePager> pagerRef = RefTo(pager);
+  Button& previous =
+      PlateButton(scene, pages.transform(), "PreviousPage",
+                  Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_previous");
+  engine::BindClick(previous, pagerRef, &horde::ShopTilePager::PreviousPage);
+  Button& next = PlateButton(scene, pages.transform(), "NextPage",
+                             Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_next");
+  engine::BindClick(next, pagerRef, &horde::ShopTilePager::NextPage);
+  pager.pageText =
+      RefTo(Label(scene, pages.transform(), "Page", Centred({0, 0}, {120, 60}), "1/1", 38));
+  pager.controls = pages.ref();
+  pages.SetActive(false);
+  shopObj.SetActive(false);
+
+  shop.mainMenuUIPanel = refs.menu;
+  shop.weaponsParent = tiles.ref();
+  shop.singleWeaponPrefab = WeaponTileTemplate();
+  shop.playerGold = RefTo(goldText);
+  shop.useButton = use.gameObject().ref();
+  shop.purchaseButton = buy.gameObject().ref();
+  shop.increaseDamagePriceText = RefTo(upgradePrice);
+  shop.increaseDamageAmountText = RefTo(amount);
+  shop.weaponPriceText = RefTo(priceText);
+  shop.selectButtonText = RefTo(selectText);
+  shop.weaponImage = RefTo(big);
+  shop.weaponDamage = RefTo(damageText);
+  refs.shopExit = RefTo(exit);
+  refs.upgradeButton = RefTo(upgrade);
+  refs.useButton = RefTo(use);
+  refs.purchaseButton = RefTo(buy);
+  refs.pager = pagerRef;
+  refs.previousPage = RefTo(previous);
+  refs.nextPage = RefTo(next);
+  return shopObj;
+}
+
 }  // namespace
 
 InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
@@ -380,126 +506,7 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   Label(scene, cover.transform(), "Subtitle", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, -90}, {-48, 50}},
         "Get ready", 34);
 
-  // The weapon shop: modal over the menu, so its backdrop takes every touch.
-  GameObject& shopObj = Node(scene, root.transform(), "WeaponsPanel", Filling());
-  Paint(shopObj, "white", kShopBack, true);
-  auto& shop = shopObj.AddComponent<horde::WeaponsPanel>();
-  refs.shop = RefTo(shop);
-  Ref<horde::WeaponsPanel> shopRef = refs.shop;
-  Transform& s = shopObj.transform();
-
-  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
-  // of tiles and, for a catalogue of more than one page, the page buttons.
-  Column column(40);
-  GameObject& top = Node(scene, s, "TopBar", column.Band(0, 104, 32));
-  GameObject& gold =
-      Node(scene, top.transform(), "Gold", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {230, 72}));
-  Picture(scene, gold.transform(), "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {60, 60}),
-          "icon_gold");
-  Text& goldText = Label(scene, gold.transform(), "Amount",
-                         {{0, 0}, {1, 1}, {0, 0.5f}, {72, 0}, {-72, 0}}, "0", 44, TextAlign::Left);
-  Button& exit =
-      PlateButton(scene, top.transform(), "ExitButton",
-                  Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {104, 104}), kStop, "icon_close");
-  engine::BindClick(exit, shopRef, &horde::WeaponsPanel::ExitButtonPressed);
-
-  GameObject& detail = Node(scene, s, "Detail", column.Band(12, 332, 32));
-  Paint(detail, "panel_round", kDetail, false);
-  Transform& d = detail.transform();
-  UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 136, 16), nullptr);
-  big.preserveAspect = true;
-  GameObject& damage = Node(scene, d, "Damage", Anchored({0, 1}, {0, 1}, {16, -160}, {150, 100}));
-  Label(scene, damage.transform(), "Caption", TopBand(0, 32, 0), "DAMAGE", 26);
-  Text& damageText = Label(scene, damage.transform(), "Value", TopBand(34, 62, 0), "0", 52);
-  Text& amount =
-      Label(scene, d, "UpgradeAmount", Anchored({1, 1}, {1, 1}, {-16, -158}, {176, 48}), "+ 0", 40);
-  amount.color = kUpgradeText;
-  Button& upgrade =
-      PlateButton(scene, d, "UpgradeButton", Anchored({1, 1}, {1, 1}, {-16, -212}, {176, 104}),
-                  kAccent, nullptr, "UPGRADE");
-  Transform& u = upgrade.gameObject().transform();
-  Picture(scene, u, "Coin", Anchored({0.5f, 0.62f}, {1, 0.5f}, {-4, 0}, {44, 44}), "icon_gold");
-  Text& upgradePrice =
-      Label(scene, u, "Price", Anchored({0.5f, 0.62f}, {0, 0.5f}, {2, 0}, {80, 50}), "75", 40,
-            TextAlign::Left);
-  engine::BindClick(upgrade, shopRef, &horde::WeaponsPanel::IncreaseDamageButtonPressed);
-
-  // The use and purchase buttons share one place; their caption lies over both, so that it
-  // shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
-  GameObject& choice = Node(scene, s, "Choice", column.Centred(12, {260, 104}));
-  Transform& ch = choice.transform();
-  Button& use = PlateButton(scene, ch, "UseButton", Filling(), kGo, nullptr);
-  Button& buy = PlateButton(scene, ch, "PurchaseButton", Filling(), kAccent, nullptr);
-  Transform& b = buy.gameObject().transform();
-  GameObject& priceRow = Node(scene, b, "PriceRow", {{0, 0}, {1, 0.5f}, kCentre, {0, 4}, {0, 0}});
-  Picture(scene, priceRow.transform(), "Coin", Anchored({0.5f, 0.5f}, {1, 0.5f}, {-8, 0}, {40, 40}),
-          "icon_gold");
-  Text& priceText =
-      Label(scene, priceRow.transform(), "Price",
-            Anchored({0.5f, 0.5f}, {0, 0.5f}, {-4, 0}, {110, 46}), "0", 38, TextAlign::Left);
-  Text& selectText = Label(scene, ch, "Caption", Filling(), "Select", 38);
-  auto lockOn = [&](Button& button) {
-    GameObject& lock = Node(scene, button.gameObject().transform(), "Lock",
-                            Anchored({1, 1}, {0.5f, 0.5f}, {-10, -10}, {44, 44}));
-    Paint(lock, "icon_lock", kInk, false);
-    lock.SetActive(false);
-    return lock.ref();
-  };
-  auto& look = choice.AddComponent<horde::ShopChoiceLook>();
-  look.shop = shopRef;
-  look.caption = RefTo(*selectText.GetComponent<engine::RectTransform>());
-  look.usePlate = RefTo(*use.GetComponent<UIImage>());
-  look.purchasePlate = RefTo(*buy.GetComponent<UIImage>());
-  look.useColor = kGo;
-  look.purchaseColor = kAccent;
-  look.useLock = lockOn(use);
-  look.purchaseLock = lockOn(buy);
-  for (Button* pick : {&use, &buy})
-    engine::BindClick(*pick, shopRef, &horde::WeaponsPanel::SelectButtonPressed);
-
-  // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units; a page is two rows.
-  GameObject& tiles = Node(scene, s, "Tiles", column.Centred(16, {368, 208}));
-  auto& grid = tiles.AddComponent<engine::GridLayoutGroup>();
-  grid.cellSize = {112, 96};
-  grid.spacing = {16, 16};
-  grid.columns = 3;
-  auto& pager = tiles.AddComponent<horde::ShopTilePager>();
-  pager.grid = RefTo(grid);
-  pager.tilesPerPage = 6;
-  GameObject& pages = Node(scene, s, "Pages", column.Centred(12, {368, 96}));
-  Ref<horde::ShopTilePager> pagerRef = RefTo(pager);
-  Button& previous =
-      PlateButton(scene, pages.transform(), "PreviousPage",
-                  Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_previous");
-  engine::BindClick(previous, pagerRef, &horde::ShopTilePager::PreviousPage);
-  Button& next = PlateButton(scene, pages.transform(), "NextPage",
-                             Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {112, 96}), kTile, "icon_next");
-  engine::BindClick(next, pagerRef, &horde::ShopTilePager::NextPage);
-  pager.pageText =
-      RefTo(Label(scene, pages.transform(), "Page", Centred({0, 0}, {120, 60}), "1/1", 38));
-  pager.controls = pages.ref();
-  pages.SetActive(false);
-  shopObj.SetActive(false);
-
-  shop.mainMenuUIPanel = refs.menu;
-  shop.weaponsParent = tiles.ref();
-  shop.singleWeaponPrefab = WeaponTileTemplate();
-  shop.playerGold = RefTo(goldText);
-  shop.useButton = use.gameObject().ref();
-  shop.purchaseButton = buy.gameObject().ref();
-  shop.increaseDamagePriceText = RefTo(upgradePrice);
-  shop.increaseDamageAmountText = RefTo(amount);
-  shop.weaponPriceText = RefTo(priceText);
-  shop.selectButtonText = RefTo(selectText);
-  shop.weaponImage = RefTo(big);
-  shop.weaponDamage = RefTo(damageText);
-  refs.shopExit = RefTo(exit);
-  refs.upgradeButton = RefTo(upgrade);
-  refs.useButton = RefTo(use);
-  refs.purchaseButton = RefTo(buy);
-  refs.pager = pagerRef;
-  refs.previousPage = RefTo(previous);
-  refs.nextPage = RefTo(next);
+  GameObject& shopObj = BuildShop(scene, root.transform(), refs);
 
   menu.loadingPanel = RefTo(*cover.GetComponent<engine::RectTransform>());
   menu.weaponsPanel = RefTo(*shopObj.GetComponent<engine::RectTransform>());
