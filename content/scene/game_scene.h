@@ -28,12 +28,13 @@ inline constexpr float kFogEnd = 42;
 // The camera sees a little past the fog, where everything has already faded.
 inline constexpr float kCameraFarClip = kFogEnd + 8;
 
-// Everything the game needs before a scene object can exist: every template registered and the
-// catalogues read and checked.
+// Everything the game needs before a scene object can exist: its layers named, every template
+// registered and the catalogues read and checked.
 class GameSetup {
  public:
-  // Registers the weapon, opponent and road templates, then loads the catalogues of
-  // `assetsDir`. A fault in the content gives the loader's message naming file and field.
+  // Names the game's layers, registers the weapon, opponent and road templates, then loads the
+  // catalogues of `assetsDir`. A fault in the content gives the loader's message naming file and
+  // field.
   static std::variant<GameSetup, std::string> Load(const std::string& assetsDir);
 
   const horde::Catalogues& catalogues() const { return *catalogues_; }
