@@ -64,7 +64,9 @@ int main() {
   e.log().echoToConsole = true;
   e.SetPreferences(std::make_unique<engine::LocalStoragePreferences>(
       [&e](const std::string& line) { e.log().Write(line); }));
-  e.audio().SetBackend(std::make_unique<engine::OpenAlAudio>(e.log()));
+  // No sound can play before the player's first touch, so the device waits for it too.
+  e.audio().SetBackend(
+      std::make_unique<engine::OpenAlAudio>(e.log(), engine::OpenAlAudio::Start::OnResume));
 
   game->app =
       std::make_unique<engine::WebApp>(e, apps::WebRendererOptions(), apps::GameDesktopControls());

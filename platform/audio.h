@@ -19,6 +19,10 @@ class AudioBackend {
   virtual void Stop(AudioSource& source) = 0;
   virtual void Update(AudioSource& source) = 0;  // volume, mute or loop changed
   virtual void Forget(AudioSource& source) = 0;  // the source is being removed
+  // The player looked away: what sounds now holds still until Resume, which also says the
+  // player is here (a browser lets sound start only then).
+  virtual void Pause() {}
+  virtual void Resume() {}
 };
 
 class AudioSource : public Component {

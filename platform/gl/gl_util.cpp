@@ -1,22 +1,21 @@
 #include "platform/gl/gl_util.h"
 
+#include <map>
+#include <utility>
+
 namespace engine::gl {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+// The compiler's message for a shader that failed, or empty.
+std::string CompileFailure(GLuint shader) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  if (ok) return {};
+  GLint type = 0;
+  glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+  char log[2048] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  return std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
 }
 
 GLuint Upload(GLenum internalFormat, GLenum format, int width, int height, const void* texels) {
@@ -34,30 +33,53 @@ GLuint Upload(GLenum internalFormat, GLenum format, int width, int height, const
 
 }  // namespace
 
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs) return 0;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
+std::vector<GLuint> BuildPrograms(const std::vector<ProgramSource>& sources,
+                                  std::vector<std::string>& errors) {
+  std::map<std::pair<GLenum, std::string>, GLuint> shaders;
+  auto shader = [&](GLenum type, const std::string& source) {
+    GLuint& id = shaders[{type, source}];
+    if (id == 0) {
+      id = glCreateShader(type);
+      const char* text = source.c_str();
+      glShaderSource(id, 1, &text, nullptr);
+      glCompileShader(id);
+    }
+    return id;
+  };
+  struct Linked {
+    GLuint program, vertex, fragment;
+  };
+  std::vector<Linked> linked;
+  for (const ProgramSource& source : sources) {
+    Linked l{glCreateProgram(), shader(GL_VERTEX_SHADER, source.vertex),
+             shader(GL_FRAGMENT_SHADER, source.fragment)};
+    glAttachShader(l.program, l.vertex);
+    glAttachShader(l.program, l.fragment);
+    glLinkProgram(l.program);
+    linked.push_back(l);
   }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("link: ") + log;
-    glDeleteProgram(program);
-    return 0;
+
+  std::vector<GLuint> programs;
+  errors.assign(sources.size(), {});
+  for (std::size_t i = 0; i < linked.size(); ++i) {
+    const Linked& l = linked[i];
+    GLint ok = 0;
+    glGetProgramiv(l.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      errors[i] = CompileFailure(l.vertex);
+      if (errors[i].empty()) errors[i] = CompileFailure(l.fragment);
+      if (errors[i].empty()) {
+        char log[2048] = {};
+        glGetProgramInfoLog(l.program, sizeof log, nullptr, log);
+        errors[i] = std::string("link: ") + log;
+      }
+      glDeleteProgram(l.program);
+    }
+    programs.push_back(ok ? l.program : 0);
   }
-  return program;
+  // A linked program keeps what it needs; the shaders go with the last program holding them.
+  for (const auto& [key, id] : shaders) glDeleteShader(id);
+  return programs;
 }
 
 std::string WithDefine(const char* source, const char* name) {

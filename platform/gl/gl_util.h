@@ -10,9 +10,15 @@
 
 namespace engine::gl {
 
-// Compiles and links a program from GLSL ES 3.00 sources with the attribute locations fixed in
-// the sources; on failure returns 0 and the compiler's message in `error`.
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+struct ProgramSource {
+  std::string vertex, fragment;  // GLSL ES 3.00, attribute locations fixed in the sources
+};
+// Compiles and links every program, each shader source once, and asks for the outcomes only
+// when all of them are with the driver, so a browser compiles them side by side instead of
+// waiting on each in turn. One id per source, 0 where it failed with the compiler's message in
+// `errors` (empty on success).
+std::vector<GLuint> BuildPrograms(const std::vector<ProgramSource>& sources,
+                                  std::vector<std::string>& errors);
 
 // The source with "#define NAME" right after its "#version" line.
 std::string WithDefine(const char* source, const char* name);

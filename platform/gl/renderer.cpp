@@ -213,20 +213,24 @@ void Renderer::Impl::Init() {
 
 // Compiles every program and looks its uniforms up by name.
 void Renderer::Impl::BuildPrograms() {
-  std::string error;
-  for (int textured = 0; textured < 2; ++textured) {
-    const std::string fragment = gl::WithDefine(gl::kMeshFragment, textured ? "TEXTURED" : "PLAIN");
-    meshPrograms[textured].id = gl::BuildProgram(gl::kMeshVertex, fragment.c_str(), error);
-    if (!meshPrograms[textured].id) engine.log().Write("renderer: mesh program: " + error);
-  }
-  billboardProgram = gl::BuildProgram(gl::kBillboardVertex, gl::kBillboardFragment, error);
-  if (!billboardProgram) engine.log().Write("renderer: picture program: " + error);
+  std::vector<gl::ProgramSource> sources;
+  for (const char* shade : {"PLAIN", "TEXTURED"})
+    sources.push_back({gl::kMeshVertex, gl::WithDefine(gl::kMeshFragment, shade)});
+  sources.push_back({gl::kBillboardVertex, gl::kBillboardFragment});
   const char* uiShades[4] = {"PICTURE", "RADIAL", "TEXT", "MIXED"};
-  for (int k = 0; k < 4; ++k) {
-    const std::string fragment = gl::WithDefine(gl::kUiFragment, uiShades[k]);
-    uiPrograms[k].id = gl::BuildProgram(gl::kUiVertex, fragment.c_str(), error);
-    if (!uiPrograms[k].id) engine.log().Write("renderer: interface program: " + error);
+  for (const char* shade : uiShades)
+    sources.push_back({gl::kUiVertex, gl::WithDefine(gl::kUiFragment, shade)});
+  std::vector<std::string> errors;
+  const std::vector<GLuint> programs = gl::BuildPrograms(sources, errors);
+  for (int i = 0; i < 7; ++i) {
+    if (errors[i].empty()) continue;
+    const char* what = i < 2 ? "mesh" : i == 2 ? "picture" : "interface";
+    engine.log().Write(std::string("renderer: ") + what + " program: " + errors[i]);
   }
+  meshPrograms[0].id = programs[0];
+  meshPrograms[1].id = programs[1];
+  billboardProgram = programs[2];
+  for (int k = 0; k < 4; ++k) uiPrograms[k].id = programs[3 + k];
 
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshProgram& m : meshPrograms) {

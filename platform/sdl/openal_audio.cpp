@@ -10,7 +10,12 @@ void OpenAlAudio::DestroyContext::operator()(ALCcontext* c) const {
   alcDestroyContext(c);
 }
 
-OpenAlAudio::OpenAlAudio(Log& log) : log_(log) {
+OpenAlAudio::OpenAlAudio(Log& log, Start start) : log_(log) {
+  if (start == Start::Now) Open();
+}
+
+void OpenAlAudio::Open() {
+  opened_ = true;
   device_.reset(alcOpenDevice(nullptr));
   if (!device_) {
     log_.Write("Audio: no sound device, the game stays silent");
@@ -26,6 +31,39 @@ OpenAlAudio::OpenAlAudio(Log& log) : log_(log) {
   // Every sound is heard as if at the listener's ear: no distance fading in this game.
   alDistanceModel(AL_NONE);
   alGetError();
+}
+
+void OpenAlAudio::Pause() {
+  if (!active()) return;
+  for (auto& [source, voice] : voices_) {
+    ALint state = 0;
+    alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    alSourcePause(voice.id);
+    held_.insert(voice.id);
+  }
+}
+
+void OpenAlAudio::Resume() {
+  if (!opened_) {
+    Open();
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (AudioSource* source : waiting) {
+      if (!source->isPlaying()) continue;
+      Play(*source);
+      // Music started at load goes on where the game's clock has it, not from the top.
+      if (Voice* voice = VoiceFor(*source, false))
+        alSourcef(voice->id, AL_SEC_OFFSET, source->playTime());
+    }
+    return;
+  }
+  for (ALuint id : held_) {
+    ALint state = 0;
+    alGetSourcei(id, AL_SOURCE_STATE, &state);
+    if (state == AL_PAUSED) alSourcePlay(id);  // not one stopped or restarted meanwhile
+  }
+  held_.clear();
 }
 
 OpenAlAudio::~OpenAlAudio() {
@@ -91,6 +129,10 @@ void OpenAlAudio::Apply(const AudioSource& source, ALuint id) {
 }
 
 void OpenAlAudio::Play(AudioSource& source) {
+  if (!opened_) {
+    waiting_.insert(&source);
+    return;
+  }
   if (!active()) return;
   if (!source.clip) {
     Stop(source);
@@ -122,9 +164,11 @@ void OpenAlAudio::Update(AudioSource& source) {
 }
 
 void OpenAlAudio::Forget(AudioSource& source) {
+  waiting_.erase(&source);
   if (!active()) return;
   auto it = voices_.find(&source);
   if (it == voices_.end()) return;
+  held_.erase(it->second.id);
   alSourceStop(it->second.id);
   alDeleteSources(1, &it->second.id);
   voices_.erase(it);
@@ -137,6 +181,15 @@ bool OpenAlAudio::IsSounding(const AudioSource& source) const {
   ALint state = 0;
   alGetSourcei(it->second.id, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
+}
+
+float OpenAlAudio::SoundingAt(const AudioSource& source) const {
+  if (!active()) return 0;
+  auto it = voices_.find(&source);
+  if (it == voices_.end()) return 0;
+  ALfloat seconds = 0;
+  alGetSourcef(it->second.id, AL_SEC_OFFSET, &seconds);
+  return seconds;
 }
 
 }  // namespace engine

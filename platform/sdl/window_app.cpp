@@ -92,6 +92,7 @@ bool WindowApp::Frame() {
     paused_ = true;
     window_.holding = true;
     window_.pressed = false;
+    if (auto* sound = engine_.audio().backend()) sound->Pause();
     ShowPausedScreen(true);
   }
   window_.lookedAway = false;
@@ -100,6 +101,7 @@ bool WindowApp::Frame() {
       paused_ = false;
       window_.holding = false;
       ShowPausedScreen(false);
+      if (auto* sound = engine_.audio().backend()) sound->Resume();
       last_ = Clock::now();  // the time away is no time the game lives through
     } else {
       renderer_->Draw(width_, height_);  // the stopped round, no frame of the game

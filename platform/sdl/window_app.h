@@ -1,8 +1,9 @@
 // The game in a native window: one Frame() takes the events, hands touches, keys and the screen
 // size to the engine, runs the engine's frame (which draws), saves asked-for screenshots and
 // shows the picture. Run() is the native loop around it, paced to the target frame rate. When the
-// window loses the focus or is minimised, no frame runs: the window shows the paused screen
-// until the player presses anything, and that press is not one in the game.
+// window loses the focus or is minimised, no frame runs and the sound holds still: the window
+// shows the paused screen until the player presses anything, and that press is not one in the
+// game.
 #pragma once
 
 #include <chrono>

@@ -99,7 +99,8 @@ bool WebApp::Start(std::string& error) {
   StartRenderer();
 
   input_.onGesture = [this] {
-    if (!paused_) horde_audio_run(1);
+    if (paused_) return;
+    WakeSound();
   };
   input_.onAway = [this] { Pause(); };
   input_.Attach();
@@ -151,6 +152,11 @@ void WebApp::MeasureCanvas() {
   engine_.input().SetScreenSize(w, h);
 }
 
+void WebApp::WakeSound() {
+  if (auto* backend = engine_.audio().backend()) backend->Resume();
+  horde_audio_run(1);
+}
+
 void WebApp::Pause() {
   horde_audio_run(0);
   if (paused_ || !running_ || stopped_) return;
@@ -164,7 +170,7 @@ void WebApp::Resume() {
   // The time away is no time the game lives through.
   pacer_.Restart();
   lastMs_ = emscripten_get_now();
-  horde_audio_run(1);
+  WakeSound();
   ReportStatus(contextLost_ ? "paused: the graphics were lost" : "running");
 }
 

@@ -54,6 +54,8 @@ class WebApp {
  private:
   void MeasureCanvas();
   void StartRenderer();
+  // Inside a touch, click or key: opens the sound device the first time, then lets it run.
+  void WakeSound();
   static EM_BOOL OnContextEvent(int type, const void* reserved, void* self);
 
   Engine& engine_;

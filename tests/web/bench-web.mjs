@@ -6,7 +6,7 @@
 // Software GL on a shared machine makes the frame rates at ratio 3 a measure of the machine's
 // load more than of the game; the frame callback and the pacing figures are the game's own.
 //   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3;
-//                                            ONLY=bytes,first,slow,play,pacing)
+//                                            ONLY=bytes,first,slow,play,pacing,profile)
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -181,9 +181,32 @@ async function paced(browser, url, hz) {
   }
 }
 
-// ONLY=bytes,first,slow,play,pacing measures just those.
+// Where a cold start at 4x spends its time: the sampling profiler's self time by function, and
+// the time JavaScript waited for the GPU process or the browser ("(program)").
+async function startProfile(browser, url) {
+  const p = await newPhone(browser, { cpu: 4 });
+  try {
+    await p.cdp.send("Profiler.enable");
+    await p.cdp.send("Profiler.setSamplingInterval", { interval: 200 });
+    await p.cdp.send("Profiler.start");
+    const first = await firstFrame(p, url);
+    const { profile } = await p.cdp.send("Profiler.stop");
+    const self = new Map();
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    profile.samples.forEach((id, i) => {
+      const f = byId.get(id).callFrame;
+      const name = `${f.functionName || "(anonymous)"} ${path.basename(f.url)}`.trim();
+      self.set(name, (self.get(name) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
+    });
+    return { first, top: [...self].sort((a, b) => b[1] - a[1]).slice(0, 25) };
+  } finally {
+    await p.context.close();
+  }
+}
+
+// ONLY=bytes,first,slow,play,pacing,profile measures just those (profile only when asked).
 const only = process.env.ONLY ? new Set(process.env.ONLY.split(",")) : null;
-const wanted = (name) => !only || only.has(name);
+const wanted = (name) => (!only && name !== "profile") || only?.has(name);
 
 const browser = await h.launchBrowser();
 const local = await serve(dist);
@@ -219,6 +242,11 @@ try {
     console.log(`frame callback at 4x CPU over 20 s of play: median ${played.median.toFixed(2)} ms, p99 ${played.p99.toFixed(2)} ms`);
     console.log(`drawing buffer at device pixel ratio 3: ${played.drawable[0]} x ${played.drawable[1]}`);
     console.log(`frames a second at ratio 3, 4x CPU: ${played.fps.toFixed(1)}`);
+  }
+  if (wanted("profile")) {
+    const { first, top } = await startProfile(browser, local.url);
+    console.log(`profiled cold start at 4x CPU, first frame at ${Math.round(first)} ms; self time:`);
+    for (const [name, ms] of top) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
   }
   if (wanted("pacing")) {
     for (const hz of [60, 90, 120, 144])

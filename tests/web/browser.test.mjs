@@ -107,10 +107,9 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       h.saveShot("web-menu.png", menuShot);
       assertPicture(await h.measure(analysis, menuShot), "the menu");
 
-      // A phone's browser holds sound back until the first touch (this headless one does not,
-      // so it is held here the same way).
-      await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
-      assert.deepEqual(await audioStates(page), ["suspended"]);
+      // A phone's browser holds sound back until the first touch, so the game opens its sound
+      // device only then.
+      assert.deepEqual(await audioStates(page), [], "a sound device before the first touch");
 
       // The first tap on the right half starts the round.
       await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
