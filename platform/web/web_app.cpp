@@ -85,6 +85,10 @@ bool WebApp::Start(std::string& error) {
   attrs.stencil = EM_FALSE;
   attrs.antialias = EM_TRUE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer uses WebGL2's core only; turning on every extension costs a phone ~70 ms.
+  attrs.enableExtensionsByDefault = EM_FALSE;
+  // Sized first, so the drawing buffer is made once at its size rather than made and remade.
+  MeasureCanvas();
   context_ = emscripten_webgl_create_context(canvas_.c_str(), &attrs);
   if (context_ <= 0) {
     error = "this browser has no WebGL2";
@@ -104,7 +108,6 @@ bool WebApp::Start(std::string& error) {
   };
   input_.onAway = [this] { Pause(); };
   input_.Attach();
-  MeasureCanvas();
   started_ = true;
   lastMs_ = emscripten_get_now();
   return true;
