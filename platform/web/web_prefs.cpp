@@ -3,6 +3,7 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -33,14 +34,36 @@ EM_JS(int, horde_storage_get, (const char* key, char* out, int capacity), {
   }
 });
 
+// Each write that storage takes remembers the text it replaced (null for none), so that a save
+// refused halfway can put the earlier ones back exactly as they were.
 EM_JS(int, horde_storage_set, (const char* key, int value), {
   try {
-    globalThis.localStorage.setItem(UTF8ToString(key), String(value));
+    var s = globalThis.localStorage;
+    var name = UTF8ToString(key);
+    var before = s.getItem(name);
+    s.setItem(name, String(value));
+    (Module.hordeStorageUndo = Module.hordeStorageUndo || []).push([name, before]);
     return 1;
   } catch (e) {
     return 0;
   }
 });
+
+// Newest first, each step returns storage to a state it already held, so the quota allows it.
+EM_JS(void, horde_storage_undo, (), {
+  var undo = Module.hordeStorageUndo || [];
+  Module.hordeStorageUndo = [];
+  while (undo.length) {
+    var entry = undo.pop();
+    try {
+      if (entry[1] === null) globalThis.localStorage.removeItem(entry[0]);
+      else globalThis.localStorage.setItem(entry[0], entry[1]);
+    } catch (e) {
+    }
+  }
+});
+
+EM_JS(void, horde_storage_forget_undo, (), { Module.hordeStorageUndo = []; });
 // clang-format on
 
 namespace engine {
@@ -93,12 +116,27 @@ bool LocalStoragePreferences::HasKey(const std::string& key) const {
 
 void LocalStoragePreferences::SetInt(const std::string& key, std::int32_t value) {
   values_[key] = value;
-  if (storage_ && horde_storage_set((kPrefix + key).c_str(), value) == 0) {
+  if (storage_ && std::find(unsaved_.begin(), unsaved_.end(), key) == unsaved_.end())
+    unsaved_.push_back(key);
+  if (batchDepth_ == 0) SaveUnsaved();
+  if (onWrite) onWrite(key, value);
+}
+
+void LocalStoragePreferences::EndBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0) SaveUnsaved();
+}
+
+void LocalStoragePreferences::SaveUnsaved() {
+  for (const std::string& key : unsaved_) {
+    if (horde_storage_set((kPrefix + key).c_str(), *values_[key]) != 0) continue;
+    horde_storage_undo();
     persistent_ = false;
     Complain("prefs: the browser refused to store \"" + key +
              "\"; progress is kept until the page closes");
+    return;
   }
-  if (onWrite) onWrite(key, value);
+  horde_storage_forget_undo();
+  unsaved_.clear();
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ const get = (key) => unit.ccall("prefs_get", "number", ["string"], [key]);
 const set = (key, value) => unit.ccall("prefs_set", null, ["string", "number"], [key, value]);
 const has = (key) => unit.ccall("prefs_has", "number", ["string"], [key]) === 1;
 const persistent = () => unit.ccall("prefs_persistent", "number", [], []) === 1;
+const beginBatch = () => unit.ccall("prefs_begin_batch", null, [], []);
+const endBatch = () => unit.ccall("prefs_end_batch", null, [], []);
 const writes = () => unit.ccall("prefs_writes", "number", [], []);
 const log = () => unit.ccall("prefs_log", "string", [], []);
 
@@ -43,6 +45,30 @@ class FullStorage extends Storage {
   setItem(key, value) {
     if (key.endsWith("?")) return super.setItem(key, value);
     throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+  }
+}
+
+// Counts keys and values in characters the way browsers charge their quota, and refuses a write
+// that would take more than `limit` (the probe at open always fits). `fill()` leaves `spare`
+// characters free; `free()` lifts the limit.
+class QuotaStorage extends Storage {
+  used() {
+    let n = 0;
+    for (const [key, value] of this.map) n += key.length + value.length;
+    return n;
+  }
+  fill(spare) {
+    this.limit = this.used() + spare;
+  }
+  free() {
+    this.limit = undefined;
+  }
+  setItem(key, value) {
+    const old = this.map.has(key) ? key.length + this.map.get(key).length : 0;
+    const grown = this.used() - old + key.length + String(value).length;
+    if (this.limit !== undefined && !key.endsWith("?") && grown > this.limit)
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    super.setItem(key, value);
   }
 }
 
@@ -140,6 +166,99 @@ describe("preferences in localStorage", () => {
       'prefs: the browser refused to store "PlayerGold"; progress is kept until the page closes\n',
     );
     assert.equal(storage.getItem("horde-run:PlayerGold"), "120");
+  });
+
+  // A first purchase in one batch, in the game's order: gold, the new purchase mark, the
+  // selection.
+  const purchase = () => {
+    beginBatch();
+    set("PlayerGold", 380);
+    beginBatch(); // a nested batch ends with the outer one
+    set("IsWeaponPurchased2", 1);
+    endBatch();
+    set("SelectedWeapon", 2);
+    endBatch();
+  };
+  const mark = "horde-run:IsWeaponPurchased2".length + 1;
+  const sorted = (entries) => Object.fromEntries(Object.entries(entries).sort());
+  const contents = (storage) => sorted(Object.fromEntries(storage.map));
+  const neighbour = { "other-game:PlayerGold": "9" };
+
+  const refusals = [
+    // what storage held, characters left free, the write that does not fit
+    [{ "horde-run:PlayerGold": "99", "horde-run:SelectedWeapon": "+1" }, 0, "PlayerGold"],
+    [{ "horde-run:PlayerGold": "500", "horde-run:SelectedWeapon": "+1" }, 0, "IsWeaponPurchased2"],
+    [{ "horde-run:PlayerGold": "500" }, mark, "SelectedWeapon"],
+  ];
+  for (const [held, spare, refused] of refusals) {
+    test(`a purchase whose "${refused}" does not fit leaves storage exactly as it was`, () => {
+      const before = { ...held, ...neighbour };
+      const storage = new QuotaStorage(before);
+      useStorage(storage);
+      open();
+      storage.fill(spare);
+      purchase();
+      assert.deepEqual(contents(storage), sorted(before));
+      // The game plays on with the act whole in memory.
+      assert.equal(get("PlayerGold"), 380);
+      assert.equal(get("IsWeaponPurchased2"), 1);
+      assert.equal(get("SelectedWeapon"), 2);
+      assert.equal(persistent(), false);
+      assert.equal(writes(), 3);
+      assert.equal(
+        log(),
+        `prefs: the browser refused to store "${refused}"; progress is kept until the page closes\n`,
+      );
+
+      // A later write that does not fit either changes nothing stored.
+      set("IsMuted", 1);
+      assert.deepEqual(contents(storage), sorted(before));
+
+      // The first save storage takes again carries the whole act with it.
+      storage.free();
+      set("CurrentRound", 4);
+      assert.deepEqual(
+        contents(storage),
+        sorted({
+          ...neighbour,
+          "horde-run:PlayerGold": "380",
+          "horde-run:IsWeaponPurchased2": "1",
+          "horde-run:SelectedWeapon": "2",
+          "horde-run:IsMuted": "1",
+          "horde-run:CurrentRound": "4",
+        }),
+      );
+      open();
+      assert.equal(get("PlayerGold"), 380);
+      assert.equal(get("IsWeaponPurchased2"), 1);
+      assert.equal(get("SelectedWeapon"), 2);
+    });
+  }
+
+  test("a batch reaches storage at its end, whole when it fits", () => {
+    const storage = new QuotaStorage({ "horde-run:PlayerGold": "500" });
+    useStorage(storage);
+    open();
+    beginBatch();
+    set("PlayerGold", 420);
+    assert.equal(storage.getItem("horde-run:PlayerGold"), "500");
+    assert.equal(get("PlayerGold"), 420);
+    endBatch();
+    assert.equal(storage.getItem("horde-run:PlayerGold"), "420");
+
+    const selection = "horde-run:SelectedWeapon".length + 1;
+    storage.fill(mark + selection);
+    purchase();
+    assert.deepEqual(
+      contents(storage),
+      sorted({
+        "horde-run:PlayerGold": "380",
+        "horde-run:IsWeaponPurchased2": "1",
+        "horde-run:SelectedWeapon": "2",
+      }),
+    );
+    assert.equal(persistent(), true);
+    assert.equal(log(), "");
   });
 
   const stored = [

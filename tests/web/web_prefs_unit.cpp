@@ -28,6 +28,8 @@ EMSCRIPTEN_KEEPALIVE void prefs_open() {
 
 EMSCRIPTEN_KEEPALIVE int prefs_get(const char* key) { return store->GetInt(key); }
 EMSCRIPTEN_KEEPALIVE void prefs_set(const char* key, int value) { store->SetInt(key, value); }
+EMSCRIPTEN_KEEPALIVE void prefs_begin_batch() { store->BeginBatch(); }
+EMSCRIPTEN_KEEPALIVE void prefs_end_batch() { store->EndBatch(); }
 EMSCRIPTEN_KEEPALIVE int prefs_has(const char* key) { return store->HasKey(key) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int prefs_persistent() { return store->persistent() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int prefs_writes() { return writes; }
