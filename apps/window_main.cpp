@@ -94,5 +94,10 @@ int main(int argc, char** argv) {
   if (horde::GameManager::Instance)
     std::printf("horde-run: game state %d\n",
                 static_cast<int>(horde::GameManager::Instance->gameState));
+  // A line that never reached its reader (a full disk) fails the run, as in the headless game.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "horde-run: cannot write standard output (the data is lost)\n");
+    return 2;
+  }
   return 0;
 }
