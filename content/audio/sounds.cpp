@@ -774,185 +774,209 @@ engine::AudioClipRef MakeZombieDeath(int variant) {
 namespace {
 // 105 beats a minute: a beat is exactly 12600 samples, so the grid never drifts.
 constexpr int kMusicBeat = kSoundSampleRate * 60 / 105;
+constexpr int kMusicSixteenth = kMusicBeat / 4;
+constexpr int kMusicBar = kMusicBeat * 4;
 constexpr int kMusicBars = 20;
-constexpr std::size_t kMusicLoop = static_cast<std::size_t>(kMusicBeat * 4 * kMusicBars);
+constexpr std::size_t kMusicLoop = static_cast<std::size_t>(kMusicBar * kMusicBars);
 constexpr float kAmbienceSeconds = 30;
 std::size_t AmbienceLoop() { return static_cast<std::size_t>(Samples(kAmbienceSeconds)); }
+
+// D minor; five sections of four bars, one chord a bar. The last A major leads back to D.
+struct Chord {
+  float root;      // bass note
+  float notes[3];  // pad voicing
+};
+constexpr Chord kDm{38, {62, 65, 69}}, kBb{34, {58, 62, 65}}, kGm{31, {55, 58, 62}},
+    kA{33, {57, 61, 64}}, kF{41, {57, 60, 65}};
+enum Section { kIntro, kGroove, kLift, kBreak, kDrive };
+struct Passage {
+  Section section;
+  Chord chords[4];
+};
+constexpr Passage kPassages[5] = {
+    {kIntro, {kDm, kBb, kGm, kA}}, {kGroove, {kDm, kBb, kF, kA}}, {kLift, {kGm, kDm, kBb, kA}},
+    {kBreak, {kBb, kF, kGm, kA}},  {kDrive, {kDm, kBb, kGm, kA}},
+};
+
+// The instruments of the loop. The noisy drums come in a few takes, played in turn so repeats
+// are not identical; arpeggios, bass lines and pads repeat the same few notes, so each is
+// rendered once. Everything draws on one noise stream, in the order the loop first asks.
+class MusicKit {
+ public:
+  enum Drum { kSnare, kClosedHat, kSoftHat, kOpenHat };
+
+  MusicKit() : kick_(Kick()) {
+    for (int k = 0; k < kTakes; ++k) {
+      takes_[kSnare].push_back(Snare(rng_));
+      takes_[kClosedHat].push_back(Hat(0.022f, rng_));
+      takes_[kSoftHat].push_back(Hat(0.05f, rng_));
+      takes_[kOpenHat].push_back(Hat(0.12f, rng_));
+    }
+  }
+  const Buffer& KickDrum() const { return kick_; }
+  const Buffer& Next(Drum drum) { return takes_[drum][static_cast<std::size_t>(take_++ % kTakes)]; }
+  const Buffer& Pad(const Chord& chord, float cutoff) {
+    auto [it, fresh] = pads_.try_emplace({chord.root, cutoff});
+    if (fresh) it->second = PadChord(chord.notes, Time(kMusicBar), cutoff, rng_);
+    return it->second;
+  }
+  const Buffer& Plucked(float midi, float tau) {
+    auto [it, fresh] = plucks_.try_emplace({midi, tau});
+    if (fresh) it->second = Pluck(midi, tau);
+    return it->second;
+  }
+  const Buffer& Bass(float midi, float seconds) {
+    auto [it, fresh] = bassNotes_.try_emplace({midi, seconds});
+    if (fresh) it->second = BassNote(midi, seconds);
+    return it->second;
+  }
+
+ private:
+  static constexpr int kTakes = 4;
+  // Seeded before the drums are made: they draw first.
+  Noise rng_{1501};
+  Buffer kick_;
+  std::vector<Buffer> takes_[4];
+  int take_ = 0;
+  std::map<std::pair<float, float>, Buffer> plucks_, bassNotes_, pads_;
+};
+
+// One bar of the loop: its passage, its chord and where its sixteenths fall.
+struct MusicBar {
+  int index;
+  const Passage& passage;
+  const Chord& chord;
+  int start;
+  Section section() const { return passage.section; }
+  bool last() const { return index % 4 == 3; }
+  int At16(int n) const { return start + n * kMusicSixteenth; }
+};
+
+// Pads everywhere; darker in the intro, open in the break.
+void AddPads(Buffer& pad, MusicKit& kit, const MusicBar& bar) {
+  const float cutoff = bar.section() == kIntro   ? 700.0f
+                       : bar.section() == kBreak ? 1500.0f
+                                                 : 1000.0f;
+  AddAt(pad, bar.start, kit.Pad(bar.chord, cutoff), 0.14f);
+}
+
+void AddBass(Buffer& bass, MusicKit& kit, const MusicBar& bar) {
+  const float barSeconds = Time(kMusicBar);
+  const float sixteenthSeconds = Time(kMusicSixteenth);
+  const float root = bar.chord.root;
+  switch (bar.section()) {
+    case kIntro:
+      AddAt(bass, bar.start, kit.Bass(root, barSeconds * 0.95f), 0.5f);
+      break;
+    case kBreak:
+      AddAt(bass, bar.start, kit.Bass(root, barSeconds * 0.45f), 0.5f);
+      AddAt(bass, bar.At16(8), kit.Bass(root + 7, barSeconds * 0.45f), 0.45f);
+      break;
+    case kGroove:
+    case kDrive:
+      for (int n = 0; n < 16; n += 2) {
+        const bool octave = n == 6 || n == 14;
+        AddAt(bass, bar.At16(n), kit.Bass(root + (octave ? 12.0f : 0.0f), sixteenthSeconds * 1.6f),
+              n % 4 == 0 ? 0.6f : 0.45f);
+      }
+      break;
+    case kLift:
+      for (int n : {0, 3, 6, 8, 11, 14})
+        AddAt(bass, bar.At16(n),
+              kit.Bass(root + (n == 11 ? 7.0f : 0.0f), sixteenthSeconds * (n == 14 ? 1.8f : 2.6f)),
+              n == 0 ? 0.6f : 0.5f);
+      break;
+  }
+}
+
+void AddDrums(Buffer& drums, MusicKit& kit, const MusicBar& bar) {
+  switch (bar.section()) {
+    case kIntro:
+      if (bar.index % 4 >= 2) {
+        AddAt(drums, bar.start, kit.KickDrum(), 0.7f);
+        for (int n = 0; n < 16; n += 2)
+          AddAt(drums, bar.At16(n), kit.Next(MusicKit::kClosedHat), 0.12f);
+      }
+      break;
+    case kBreak:
+      AddAt(drums, bar.start, kit.KickDrum(), 0.6f);
+      for (int n = 2; n < 16; n += 4) AddAt(drums, bar.At16(n), kit.Next(MusicKit::kSoftHat), 0.1f);
+      if (bar.last())  // a snare build back into the drive
+        for (int n = 8; n < 16; ++n)
+          AddAt(drums, bar.At16(n), kit.Next(MusicKit::kSnare),
+                0.15f + 0.05f * static_cast<float>(n - 8));
+      break;
+    case kGroove:
+    case kLift:
+    case kDrive: {
+      const bool busy = bar.section() != kGroove;
+      for (int n : {0, 10}) AddAt(drums, bar.At16(n), kit.KickDrum(), 1.0f);
+      if (busy) AddAt(drums, bar.At16(7), kit.KickDrum(), 0.7f);
+      AddAt(drums, bar.At16(4), kit.Next(MusicKit::kSnare), 0.75f);
+      AddAt(drums, bar.At16(12), kit.Next(MusicKit::kSnare), 0.75f);
+      for (int n = 0; n < 16; n += busy ? 1 : 2) {
+        if (n == 14 && !busy) {
+          AddAt(drums, bar.At16(n), kit.Next(MusicKit::kOpenHat), 0.18f);
+          continue;
+        }
+        AddAt(drums, bar.At16(n), kit.Next(MusicKit::kClosedHat), n % 4 == 2 ? 0.22f : 0.13f);
+      }
+      if (bar.last() && bar.section() == kDrive)
+        for (int n : {13, 14, 15}) AddAt(drums, bar.At16(n), kit.Next(MusicKit::kSnare), 0.45f);
+      break;
+    }
+  }
+}
+
+// Arpeggios in the lift and the drive, a slow melody in the break.
+void AddArpeggio(Buffer& arp, MusicKit& kit, const MusicBar& bar) {
+  const float(&notes)[3] = bar.chord.notes;
+  switch (bar.section()) {
+    case kLift: {
+      static const int kPattern[16] = {0, 1, 2, 1, 0, 2, 1, 2, 0, 1, 2, 1, 2, 1, 0, 1};
+      for (int n = 0; n < 16; ++n)
+        AddAt(arp, bar.At16(n), kit.Plucked(notes[kPattern[n]] + 12, 0.14f),
+              n % 4 == 0 ? 0.3f : 0.2f);
+      break;
+    }
+    case kDrive:
+      for (int n = 0; n < 16; n += 2)
+        AddAt(arp, bar.At16(n), kit.Plucked(notes[(n / 2) % 3] + (n >= 8 ? 24.0f : 12.0f), 0.16f),
+              0.25f);
+      break;
+    case kBreak: {
+      // D minor phrase, quarter notes with one held note a bar.
+      static const float kMelody[4][4] = {
+          {77, 74, 72, 74}, {72, 69, 72, 77}, {74, 70, 67, 70}, {69, 73, 76, 73}};
+      for (int q = 0; q < 4; ++q)
+        AddAt(arp, bar.start + q * kMusicBeat,
+              kit.Plucked(kMelody[bar.index % 4][q], q == 0 ? 0.5f : 0.28f), 0.35f);
+      break;
+    }
+    default:
+      break;
+  }
+}
 }  // namespace
 
 engine::AudioClipRef MakeBackgroundMusic() {
-  const int beat = kMusicBeat;
-  const int sixteenth = beat / 4;
-  const int bar = beat * 4;
-  constexpr int kBars = kMusicBars;
-  const std::size_t loop = kMusicLoop;
-  const float barSeconds = Time(bar);
-
-  // D minor; five sections of four bars, one chord a bar. The last A major leads back to D.
-  struct Chord {
-    float root;      // bass note
-    float notes[3];  // pad voicing
-  };
-  constexpr Chord kDm{38, {62, 65, 69}}, kBb{34, {58, 62, 65}}, kGm{31, {55, 58, 62}},
-      kA{33, {57, 61, 64}}, kF{41, {57, 60, 65}};
-  enum Section { kIntro, kGroove, kLift, kBreak, kDrive };
-  struct Part {
-    Section section;
-    Chord chords[4];
-  };
-  const Part kParts[5] = {
-      {kIntro, {kDm, kBb, kGm, kA}}, {kGroove, {kDm, kBb, kF, kA}}, {kLift, {kGm, kDm, kBb, kA}},
-      {kBreak, {kBb, kF, kGm, kA}},  {kDrive, {kDm, kBb, kGm, kA}},
-  };
-
-  Noise rng(1501);
+  MusicKit kit;
   // Room for the notes that ring past the end before they are folded back to the start.
-  const std::size_t room = loop + static_cast<std::size_t>(Samples(4));
+  const std::size_t room = kMusicLoop + static_cast<std::size_t>(Samples(4));
   // Drums, bass and pads share one buffer; the arpeggios get their own for the echo.
   Buffer bed(room, 0.0f), arp(room, 0.0f);
-  Buffer& drums = bed;
-  Buffer& bass = bed;
-  Buffer& pad = bed;
-  const Buffer kick = Kick();
-  // A few takes of each noisy drum, used in turn, so repeats are not identical.
-  constexpr int kTakes = 4;
-  std::vector<Buffer> snares, closedHats, softHats, openHats;
-  for (int k = 0; k < kTakes; ++k) {
-    snares.push_back(Snare(rng));
-    closedHats.push_back(Hat(0.022f, rng));
-    softHats.push_back(Hat(0.05f, rng));
-    openHats.push_back(Hat(0.12f, rng));
+  for (int b = 0; b < kMusicBars; ++b) {
+    const Passage& passage = kPassages[b / 4];
+    const MusicBar bar{b, passage, passage.chords[b % 4], b * kMusicBar};
+    AddPads(bed, kit, bar);
+    AddBass(bed, kit, bar);
+    AddDrums(bed, kit, bar);
+    AddArpeggio(arp, kit, bar);
   }
-  int take = 0;
-  auto next = [&](const std::vector<Buffer>& takes) -> const Buffer& {
-    return takes[static_cast<std::size_t>(take++ % kTakes)];
-  };
-  // Arpeggios and bass lines repeat the same few notes: render each once.
-  std::map<std::pair<float, float>, Buffer> plucks, bassNotes, pads;
-  auto padChord = [&](const Chord& chord, float cutoff) -> const Buffer& {
-    auto [it, fresh] = pads.try_emplace({chord.root, cutoff});
-    if (fresh) it->second = PadChord(chord.notes, barSeconds, cutoff, rng);
-    return it->second;
-  };
-  auto pluck = [&](float midi, float tau) -> const Buffer& {
-    auto [it, fresh] = plucks.try_emplace({midi, tau});
-    if (fresh) it->second = Pluck(midi, tau);
-    return it->second;
-  };
-  auto bassNote = [&](float midi, float seconds) -> const Buffer& {
-    auto [it, fresh] = bassNotes.try_emplace({midi, seconds});
-    if (fresh) it->second = BassNote(midi, seconds);
-    return it->second;
-  };
-  for (int b = 0; b < kBars; ++b) {
-    const Part& part = kParts[b / 4];
-    const Chord& chord = part.chords[b % 4];
-    const int barStart = b * bar;
-    const bool lastBar = b % 4 == 3;
-    auto at16 = [&](int n) { return barStart + n * sixteenth; };
-
-    // Pads everywhere; darker in the intro, open in the break.
-    const float cutoff = part.section == kIntro   ? 700.0f
-                         : part.section == kBreak ? 1500.0f
-                                                  : 1000.0f;
-    AddAt(pad, barStart, padChord(chord, cutoff), 0.14f);
-
-    // Bass lines per section.
-    const float sixteenthSeconds = Time(sixteenth);
-    switch (part.section) {
-      case kIntro:
-        AddAt(bass, barStart, bassNote(chord.root, barSeconds * 0.95f), 0.5f);
-        break;
-      case kBreak:
-        AddAt(bass, barStart, bassNote(chord.root, barSeconds * 0.45f), 0.5f);
-        AddAt(bass, at16(8), bassNote(chord.root + 7, barSeconds * 0.45f), 0.45f);
-        break;
-      case kGroove:
-      case kDrive:
-        for (int n = 0; n < 16; n += 2) {
-          const bool octave = n == 6 || n == 14;
-          AddAt(bass, at16(n),
-                bassNote(chord.root + (octave ? 12.0f : 0.0f), sixteenthSeconds * 1.6f),
-                n % 4 == 0 ? 0.6f : 0.45f);
-        }
-        break;
-      case kLift:
-        for (int n : {0, 3, 6, 8, 11, 14})
-          AddAt(bass, at16(n),
-                bassNote(chord.root + (n == 11 ? 7.0f : 0.0f),
-                         sixteenthSeconds * (n == 14 ? 1.8f : 2.6f)),
-                n == 0 ? 0.6f : 0.5f);
-        break;
-    }
-
-    // Drums.
-    switch (part.section) {
-      case kIntro:
-        if (b % 4 >= 2) {
-          AddAt(drums, barStart, kick, 0.7f);
-          for (int n = 0; n < 16; n += 2) AddAt(drums, at16(n), next(closedHats), 0.12f);
-        }
-        break;
-      case kBreak:
-        AddAt(drums, barStart, kick, 0.6f);
-        for (int n = 2; n < 16; n += 4) AddAt(drums, at16(n), next(softHats), 0.1f);
-        if (lastBar)  // a snare build back into the drive
-          for (int n = 8; n < 16; ++n)
-            AddAt(drums, at16(n), next(snares), 0.15f + 0.05f * static_cast<float>(n - 8));
-        break;
-      case kGroove:
-      case kLift:
-      case kDrive: {
-        const bool busy = part.section != kGroove;
-        for (int n : {0, 10}) AddAt(drums, at16(n), kick, 1.0f);
-        if (busy) AddAt(drums, at16(7), kick, 0.7f);
-        AddAt(drums, at16(4), next(snares), 0.75f);
-        AddAt(drums, at16(12), next(snares), 0.75f);
-        for (int n = 0; n < 16; n += busy ? 1 : 2) {
-          if (n == 14 && !busy) {
-            AddAt(drums, at16(n), next(openHats), 0.18f);  // open hat
-            continue;
-          }
-          AddAt(drums, at16(n), next(closedHats), n % 4 == 2 ? 0.22f : 0.13f);
-        }
-        if (lastBar && part.section == kDrive)
-          for (int n : {13, 14, 15}) AddAt(drums, at16(n), next(snares), 0.45f);
-        break;
-      }
-    }
-
-    // Arpeggios in the lift and the drive, a slow melody in the break.
-    switch (part.section) {
-      case kLift: {
-        static const int kPattern[16] = {0, 1, 2, 1, 0, 2, 1, 2, 0, 1, 2, 1, 2, 1, 0, 1};
-        for (int n = 0; n < 16; ++n)
-          AddAt(arp, at16(n), pluck(chord.notes[kPattern[n]] + 12, 0.14f),
-                n % 4 == 0 ? 0.3f : 0.2f);
-        break;
-      }
-      case kDrive: {
-        for (int n = 0; n < 16; n += 2)
-          AddAt(arp, at16(n), pluck(chord.notes[(n / 2) % 3] + (n >= 8 ? 24.0f : 12.0f), 0.16f),
-                0.25f);
-        break;
-      }
-      case kBreak: {
-        // D minor phrase, quarter notes with one held note a bar.
-        static const float kMelody[4][4] = {
-            {77, 74, 72, 74}, {72, 69, 72, 77}, {74, 70, 67, 70}, {69, 73, 76, 73}};
-        for (int q = 0; q < 4; ++q)
-          AddAt(arp, barStart + q * beat, pluck(kMelody[b % 4][q], q == 0 ? 0.5f : 0.28f), 0.35f);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  FoldTail(bed, loop);
-  FoldTail(arp, loop);
-  arp = LoopedEcho(arp, sixteenth * 3, 0.38f, 0.45f);
-  for (std::size_t i = 0; i < loop; ++i) bed[i] = 0.9f * bed[i] + 0.6f * arp[i];
+  FoldTail(bed, kMusicLoop);
+  FoldTail(arp, kMusicLoop);
+  arp = LoopedEcho(arp, kMusicSixteenth * 3, 0.38f, 0.45f);
+  for (std::size_t i = 0; i < kMusicLoop; ++i) bed[i] = 0.9f * bed[i] + 0.6f * arp[i];
   return Finish("music_background", std::move(bed), kMusicPeakDb, true);
 }
 
