@@ -95,6 +95,10 @@ class Column {
   Box Left(float gap, float left, Vec2 size) {
     return Anchored({0, 1}, {0, 1}, {left, -Take(gap, size.y)}, size);
   }
+  // The same against the parent's right edge, `right` in from it.
+  Box Right(float gap, float right, Vec2 size) {
+    return Anchored({1, 1}, {1, 1}, {-right, -Take(gap, size.y)}, size);
+  }
 
  private:
   // The top of a box of `height` placed `gap` below the previous one.
@@ -245,21 +249,10 @@ void BuildTile(GameObject& root) {
   badges.highlightFrame = frame.ref();
 }
 
-// The weapon shop inside the menu, hidden until the menu shows it; its component and buttons
-// go to `refs`.
-GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
-  // The weapon shop: modal over the menu, so its backdrop takes every touch.
-  GameObject& shopObj = Node(scene, menuRoot, "WeaponsPanel", Filling());
-  Paint(shopObj, "white", kShopBack, true);
-  auto& shop = shopObj.AddComponent<horde::WeaponsPanel>();
-  refs.shop = RefTo(shop);
-  Ref<horde::WeaponsPanel> shopRef = refs.shop;
-  Transform& s = shopObj.transform();
-
-  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
-  // of tiles and, for a catalogue of more than one page, the page buttons.
-  Column column(40);
-  GameObject& top = Node(scene, s, "TopBar", column.Band(0, 104, 32));
+// The shop's top bar: the player's gold on the left, the exit on the right.
+void BuildShopTopBar(Scene& scene, Transform& shopRoot, const Box& box, horde::WeaponsPanel& shop,
+                     MainMenuRefs& refs) {
+  GameObject& top = Node(scene, shopRoot, "TopBar", box);
   GameObject& gold =
       Node(scene, top.transform(), "Gold", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {230, 72}));
   Picture(scene, gold.transform(), "Coin", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {60, 60}),
@@ -269,32 +262,47 @@ GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
   Button& exit =
       PlateButton(scene, top.transform(), "ExitButton",
                   Anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {104, 104}), kStop, "icon_close");
-  engine::BindClick(exit, shopRef, &horde::WeaponsPanel::ExitButtonPressed);
+  engine::BindClick(exit, refs.shop, &horde::WeaponsPanel::ExitButtonPressed);
+  shop.playerGold = RefTo(goldText);
+  refs.shopExit = RefTo(exit);
+}
 
-  GameObject& detail = Node(scene, s, "Detail", column.Band(12, 332, 32));
+// The shown weapon's card: its picture across the top; under it, its damage on the left and,
+// on the right, what an upgrade adds over the button that buys it.
+void BuildShopDetail(Scene& scene, Transform& shopRoot, const Box& box, horde::WeaponsPanel& shop,
+                     MainMenuRefs& refs) {
+  GameObject& detail = Node(scene, shopRoot, "Detail", box);
   Paint(detail, "panel_round", kDetail, false);
   Transform& d = detail.transform();
-  UIImage& big = Picture(scene, d, "WeaponPicture", TopBand(12, 136, 16), nullptr);
+  Column left(0);
+  UIImage& big = Picture(scene, d, "WeaponPicture", left.Band(12, 136, 16), nullptr);
   big.preserveAspect = true;
-  GameObject& damage = Node(scene, d, "Damage", Anchored({0, 1}, {0, 1}, {16, -160}, {150, 100}));
+  Column right = left;
+  GameObject& damage = Node(scene, d, "Damage", left.Left(12, 16, {150, 100}));
   Label(scene, damage.transform(), "Caption", TopBand(0, 32, 0), "DAMAGE", 26);
   Text& damageText = Label(scene, damage.transform(), "Value", TopBand(34, 62, 0), "0", 52);
-  Text& amount =
-      Label(scene, d, "UpgradeAmount", Anchored({1, 1}, {1, 1}, {-16, -158}, {176, 48}), "+ 0", 40);
+  Text& amount = Label(scene, d, "UpgradeAmount", right.Right(10, 16, {176, 48}), "+ 0", 40);
   amount.color = kUpgradeText;
-  Button& upgrade =
-      PlateButton(scene, d, "UpgradeButton", Anchored({1, 1}, {1, 1}, {-16, -212}, {176, 104}),
-                  kAccent, nullptr, "UPGRADE");
+  Button& upgrade = PlateButton(scene, d, "UpgradeButton", right.Right(6, 16, {176, 104}), kAccent,
+                                nullptr, "UPGRADE");
   Transform& u = upgrade.gameObject().transform();
   Picture(scene, u, "Coin", Anchored({0.5f, 0.62f}, {1, 0.5f}, {-4, 0}, {44, 44}), "icon_gold");
   Text& upgradePrice =
       Label(scene, u, "Price", Anchored({0.5f, 0.62f}, {0, 0.5f}, {2, 0}, {80, 50}), "75", 40,
             TextAlign::Left);
-  engine::BindClick(upgrade, shopRef, &horde::WeaponsPanel::IncreaseDamageButtonPressed);
+  engine::BindClick(upgrade, refs.shop, &horde::WeaponsPanel::IncreaseDamageButtonPressed);
+  shop.weaponImage = RefTo(big);
+  shop.weaponDamage = RefTo(damageText);
+  shop.increaseDamageAmountText = RefTo(amount);
+  shop.increaseDamagePriceText = RefTo(upgradePrice);
+  refs.upgradeButton = RefTo(upgrade);
+}
 
-  // The use and purchase buttons share one place; their caption lies over both, so that it
-  // shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
-  GameObject& choice = Node(scene, s, "Choice", column.Centred(12, {260, 104}));
+// The use and purchase buttons share one place; their caption lies over both, so that it
+// shows on whichever is shown (ShopChoiceLook puts it above the price when buying).
+void BuildShopChoice(Scene& scene, Transform& shopRoot, const Box& box, horde::WeaponsPanel& shop,
+                     MainMenuRefs& refs) {
+  GameObject& choice = Node(scene, shopRoot, "Choice", box);
   Transform& ch = choice.transform();
   Button& use = PlateButton(scene, ch, "UseButton", Filling(), kGo, nullptr);
   Button& buy = PlateButton(scene, ch, "PurchaseButton", Filling(), kAccent, nullptr);
@@ -314,7 +322,7 @@ GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
     return lock.ref();
   };
   auto& look = choice.AddComponent<horde::ShopChoiceLook>();
-  look.shop = shopRef;
+  look.shop = refs.shop;
   look.caption = RefTo(*selectText.GetComponent<engine::RectTransform>());
   look.usePlate = RefTo(*use.GetComponent<UIImage>());
   look.purchasePlate = RefTo(*buy.GetComponent<UIImage>());
@@ -323,10 +331,21 @@ GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
   look.useLock = lockOn(use);
   look.purchaseLock = lockOn(buy);
   for (Button* pick : {&use, &buy})
-    engine::BindClick(*pick, shopRef, &horde::WeaponsPanel::SelectButtonPressed);
+    engine::BindClick(*pick, refs.shop, &horde::WeaponsPanel::SelectButtonPressed);
+  shop.useButton = use.gameObject().ref();
+  shop.purchaseButton = buy.gameObject().ref();
+  shop.weaponPriceText = RefTo(priceText);
+  shop.selectButtonText = RefTo(selectText);
+  refs.useButton = RefTo(use);
+  refs.purchaseButton = RefTo(buy);
+}
 
+// One page of weapon tiles and, under it, the page buttons, shown only for a catalogue of more
+// than one page.
+void BuildShopTiles(Scene& scene, Transform& shopRoot, Column& column, horde::WeaponsPanel& shop,
+                    MainMenuRefs& refs) {
   // Three tiles a row fit the narrowest phone: 3 x 112 + 2 x 16 = 368 units; a page is two rows.
-  GameObject& tiles = Node(scene, s, "Tiles", column.Centred(16, {368, 208}));
+  GameObject& tiles = Node(scene, shopRoot, "Tiles", column.Centred(16, {368, 208}));
   auto& grid = tiles.AddComponent<engine::GridLayoutGroup>();
   grid.cellSize = {112, 96};
   grid.spacing = {16, 16};
@@ -334,7 +353,7 @@ GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
   auto& pager = tiles.AddComponent<horde::ShopTilePager>();
   pager.grid = RefTo(grid);
   pager.tilesPerPage = 6;
-  GameObject& pages = Node(scene, s, "Pages", column.Centred(12, {368, 96}));
+  GameObject& pages = Node(scene, shopRoot, "Pages", column.Centred(12, {368, 96}));
   Ref<horde::ShopTilePager> pagerRef = RefTo(pager);
   Button& previous =
       PlateButton(scene, pages.transform(), "PreviousPage",
@@ -347,28 +366,112 @@ GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
       RefTo(Label(scene, pages.transform(), "Page", Centred({0, 0}, {120, 60}), "1/1", 38));
   pager.controls = pages.ref();
   pages.SetActive(false);
-  shopObj.SetActive(false);
-
-  shop.mainMenuUIPanel = refs.menu;
   shop.weaponsParent = tiles.ref();
-  shop.singleWeaponPrefab = WeaponTileTemplate();
-  shop.playerGold = RefTo(goldText);
-  shop.useButton = use.gameObject().ref();
-  shop.purchaseButton = buy.gameObject().ref();
-  shop.increaseDamagePriceText = RefTo(upgradePrice);
-  shop.increaseDamageAmountText = RefTo(amount);
-  shop.weaponPriceText = RefTo(priceText);
-  shop.selectButtonText = RefTo(selectText);
-  shop.weaponImage = RefTo(big);
-  shop.weaponDamage = RefTo(damageText);
-  refs.shopExit = RefTo(exit);
-  refs.upgradeButton = RefTo(upgrade);
-  refs.useButton = RefTo(use);
-  refs.purchaseButton = RefTo(buy);
   refs.pager = pagerRef;
   refs.previousPage = RefTo(previous);
   refs.nextPage = RefTo(next);
+}
+
+// The weapon shop inside the menu, hidden until the menu shows it; its component and buttons
+// go to `refs`.
+GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
+  // Modal over the menu, so its backdrop takes every touch.
+  GameObject& shopObj = Node(scene, menuRoot, "WeaponsPanel", Filling());
+  Paint(shopObj, "white", kShopBack, true);
+  auto& shop = shopObj.AddComponent<horde::WeaponsPanel>();
+  refs.shop = RefTo(shop);
+  shop.mainMenuUIPanel = refs.menu;
+  shop.singleWeaponPrefab = WeaponTileTemplate();
+  Transform& s = shopObj.transform();
+
+  // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
+  // of tiles and the page buttons.
+  Column column(40);
+  BuildShopTopBar(scene, s, column.Band(0, 104, 32), shop, refs);
+  BuildShopDetail(scene, s, column.Band(12, 332, 32), shop, refs);
+  BuildShopChoice(scene, s, column.Centred(12, {260, 104}), shop, refs);
+  BuildShopTiles(scene, s, column, shop, refs);
+  shopObj.SetActive(false);
   return shopObj;
+}
+
+}  // namespace
+
+namespace {
+
+// The round bar across the top, and the kill counter under its left end.
+void BuildRoundBar(Scene& scene, Transform& playing, horde::InGameUIManager& manager) {
+  Column display(60);
+  GameObject& bar = Node(scene, playing, "TopBar", display.Band(0, 72, 32));
+  GameObject& current = RoundBadge(scene, bar.transform(), "CurrentRound", {0, 0.5f}, {0, 0.5f});
+  GameObject& next = RoundBadge(scene, bar.transform(), "NextRound", {1, 0.5f}, {1, 0.5f});
+  Text& currentText = Label(scene, current.transform(), "Number", Filling(), "1", 38);
+  Text& nextText = Label(scene, next.transform(), "Number", Filling(), "2", 38);
+  GameObject& trough = Node(scene, bar.transform(), "Progress",
+                            {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 0}, {-(72 + 12) * 2, 28}});
+  Paint(trough, "progress_bg", kInk, false);
+  UIImage& fill =
+      Picture(scene, trough.transform(), "Fill", Filling(3), "progress_fill", kProgress);
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.setFillAmount(0);
+
+  GameObject& kills = Node(scene, playing, "Kills", display.Left(16, 32, {200, 64}));
+  Picture(scene, kills.transform(), "Icon", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 60}),
+          "zombie_body");
+  Text& killText = Label(scene, kills.transform(), "Count",
+                         {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-60, 0}}, "0", 46, TextAlign::Left);
+  manager.levelProgressBar = RefTo(fill);
+  manager.currentRoundText = RefTo(currentText);
+  manager.nextRoundText = RefTo(nextText);
+  manager.currentKills = RefTo(killText);
+}
+
+// The ammo count in the bottom left corner, the grenade button with its refill in the right.
+void BuildAmmoAndGrenade(Scene& scene, Transform& playing, horde::InGameUIManager& manager,
+                         InGameUiRefs& refs) {
+  GameObject& ammo = Node(scene, playing, "Ammo", Anchored({0, 0}, {0, 0}, {32, 48}, {220, 96}));
+  Label(scene, ammo.transform(), "Caption", TopBand(0, 30, 0), "AMMO", 26, TextAlign::Left);
+  Text& ammoText =
+      Label(scene, ammo.transform(), "Count", BottomBand(0, 62, 0), "0/0", 48, TextAlign::Left);
+
+  const Box grenadeBox = Anchored({1, 0}, {1, 0}, {-32, 48}, {136, 136});
+  Picture(scene, playing, "GrenadeSlot", grenadeBox, "circle", kShade);
+  GameObject& grenade = Node(scene, playing, "GrenadeButton", grenadeBox);
+  UIImage& refill = Paint(grenade, "radial_fill", kAccent, true);
+  refill.fillMethod = engine::FillMethod::Radial360;
+  auto& grenadeButton = grenade.AddComponent<Button>();
+  Picture(scene, grenade.transform(), "Icon", Centred({0, 0}, {92, 92}), "icon_grenade");
+  engine::BindClick(grenadeButton, refs.manager, &horde::InGameUIManager::GrenadeUsed);
+  manager.ammoStatus = RefTo(ammoText);
+  manager.grenadeProgressImage = RefTo(refill);
+  refs.grenadeButton = RefTo(grenadeButton);
+}
+
+// Overlays that fill up over the display when the round ends; they never take a touch and
+// start empty, as the display's reset leaves them.
+void BuildRoundEndOverlays(Scene& scene, Transform& canvas, horde::InGameUIManager& manager) {
+  UIImage& dead = Picture(scene, canvas, "DeadEffect", Filling(), "white", kDeathRed);
+  dead.fillMethod = engine::FillMethod::Vertical;
+  dead.setFillAmount(0);
+  UIImage& won = Picture(scene, canvas, "GameWonBg", Filling(), "white", kWinGlow);
+  won.fillMethod = engine::FillMethod::Vertical;
+  won.setFillAmount(0);
+  manager.deadEffect = RefTo(dead);
+  manager.gameWonBg = RefTo(won);
+}
+
+// The waving zombie on the round-complete card.
+void BuildWavingZombie(Scene& scene, const EndPanel& win, InGameUiRefs& refs) {
+  GameObject& body = Node(scene, win.card->transform(), "ZombieBody", Centred({0, 10}, {150, 188}));
+  Paint(body, "zombie_body", kInk, false);
+  // The arm hangs from its shoulder: the pivot sits at the top of its picture.
+  GameObject& arm = Node(scene, body.transform(), "ZombieArm",
+                         Anchored({0.8f, 0.72f}, {0.5f, 1}, {0, 0}, {52, 140}));
+  Paint(arm, "zombie_arm", kInk, false);
+  auto& figure = win.root->AddComponent<horde::GameWonPanel>();
+  figure.zombieBody = body.ref();
+  figure.zombieArm = arm.ref();
+  refs.gameWonFigure = RefTo(figure);
 }
 
 }  // namespace
@@ -382,87 +485,26 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
   // Playing display: only the grenade button takes touches, so the rest of the right half
   // fires and the left half steers.
   GameObject& playing = Node(scene, canvas, "PlayingPanel", Filling());
-  // From the top: the round bar, then the kill counter under its left end.
-  Column display(60);
-  GameObject& bar = Node(scene, playing.transform(), "TopBar", display.Band(0, 72, 32));
-  GameObject& current = RoundBadge(scene, bar.transform(), "CurrentRound", {0, 0.5f}, {0, 0.5f});
-  GameObject& next = RoundBadge(scene, bar.transform(), "NextRound", {1, 0.5f}, {1, 0.5f});
-  Text& currentText = Label(scene, current.transform(), "Number", Filling(), "1", 38);
-  Text& nextText = Label(scene, next.transform(), "Number", Filling(), "2", 38);
-  GameObject& trough = Node(scene, bar.transform(), "Progress",
-                            {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 0}, {-(72 + 12) * 2, 28}});
-  Paint(trough, "progress_bg", kInk, false);
-  UIImage& fill =
-      Picture(scene, trough.transform(), "Fill", Filling(3), "progress_fill", kProgress);
-  fill.fillMethod = engine::FillMethod::Horizontal;
-  fill.setFillAmount(0);
-
-  GameObject& kills = Node(scene, playing.transform(), "Kills", display.Left(16, 32, {200, 64}));
-  Picture(scene, kills.transform(), "Icon", Anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 60}),
-          "zombie_body");
-  Text& killText = Label(scene, kills.transform(), "Count",
-                         {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-60, 0}}, "0", 46, TextAlign::Left);
-
-  GameObject& ammo =
-      Node(scene, playing.transform(), "Ammo", Anchored({0, 0}, {0, 0}, {32, 48}, {220, 96}));
-  Label(scene, ammo.transform(), "Caption", TopBand(0, 30, 0), "AMMO", 26, TextAlign::Left);
-  Text& ammoText =
-      Label(scene, ammo.transform(), "Count", BottomBand(0, 62, 0), "0/0", 48, TextAlign::Left);
-
-  const Box grenadeBox = Anchored({1, 0}, {1, 0}, {-32, 48}, {136, 136});
-  Picture(scene, playing.transform(), "GrenadeSlot", grenadeBox, "circle", kShade);
-  GameObject& grenade = Node(scene, playing.transform(), "GrenadeButton", grenadeBox);
-  UIImage& refill = Paint(grenade, "radial_fill", kAccent, true);
-  refill.fillMethod = engine::FillMethod::Radial360;
-  auto& grenadeButton = grenade.AddComponent<Button>();
-  Picture(scene, grenade.transform(), "Icon", Centred({0, 0}, {92, 92}), "icon_grenade");
-  Ref<horde::InGameUIManager> m = refs.manager;
-  engine::BindClick(grenadeButton, m, &horde::InGameUIManager::GrenadeUsed);
-  refs.grenadeButton = RefTo(grenadeButton);
+  BuildRoundBar(scene, playing.transform(), manager);
+  BuildAmmoAndGrenade(scene, playing.transform(), manager, refs);
   playing.SetActive(false);
+  manager.playingPanel = playing.ref();
 
-  // Overlays that fill up over the display when the round ends; they never take a touch and
-  // start empty, as the display's reset leaves them.
-  UIImage& dead = Picture(scene, canvas, "DeadEffect", Filling(), "white", kDeathRed);
-  dead.fillMethod = engine::FillMethod::Vertical;
-  dead.setFillAmount(0);
-  UIImage& won = Picture(scene, canvas, "GameWonBg", Filling(), "white", kWinGlow);
-  won.fillMethod = engine::FillMethod::Vertical;
-  won.setFillAmount(0);
+  BuildRoundEndOverlays(scene, canvas, manager);
 
   EndPanel over = BuildEndPanel(scene, canvas, "GameOverPanel", 380, 96, "GAME OVER", 54);
   Label(scene, over.card->transform(), "Line", TopBand(126, 40, 16), "The horde got you", 30);
   EndPanel win = BuildEndPanel(scene, canvas, "GameWonPanel", 620, 150, "Round 1\nComplete", 56);
-  GameObject& body = Node(scene, win.card->transform(), "ZombieBody", Centred({0, 10}, {150, 188}));
-  Paint(body, "zombie_body", kInk, false);
-  // The arm hangs from its shoulder: the pivot sits at the top of its picture.
-  GameObject& arm = Node(scene, body.transform(), "ZombieArm",
-                         Anchored({0.8f, 0.72f}, {0.5f, 1}, {0, 0}, {52, 140}));
-  Paint(arm, "zombie_arm", kInk, false);
-  auto& figure = win.root->AddComponent<horde::GameWonPanel>();
-  figure.zombieBody = body.ref();
-  figure.zombieArm = arm.ref();
-  refs.gameWonFigure = RefTo(figure);
-
+  BuildWavingZombie(scene, win, refs);
   BindEndButtons(over, manager, scene.engine());
   BindEndButtons(win, manager, scene.engine());
+  manager.gameOverPanel = over.root->ref();
+  manager.gameWonPanel = win.root->ref();
+  manager.headerText = RefTo(*win.header);
   refs.gameOverRestart = RefTo(*over.restart);
   refs.gameOverHome = RefTo(*over.home);
   refs.gameWonRestart = RefTo(*win.restart);
   refs.gameWonHome = RefTo(*win.home);
-
-  manager.gameOverPanel = over.root->ref();
-  manager.gameWonPanel = win.root->ref();
-  manager.playingPanel = playing.ref();
-  manager.headerText = RefTo(*win.header);
-  manager.levelProgressBar = RefTo(fill);
-  manager.currentRoundText = RefTo(currentText);
-  manager.nextRoundText = RefTo(nextText);
-  manager.grenadeProgressImage = RefTo(refill);
-  manager.deadEffect = RefTo(dead);
-  manager.gameWonBg = RefTo(won);
-  manager.ammoStatus = RefTo(ammoText);
-  manager.currentKills = RefTo(killText);
   return refs;
 }
 
