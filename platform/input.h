@@ -18,6 +18,12 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// How far in from each edge of the screen, in pixels, the part begins that no notch, rounded
+// corner, status bar or home indicator covers.
+struct ScreenInsets {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
 enum class KeyCode { Escape = 27, Space = 32, A = 97, D = 100, G = 103, Left = 276, Right = 275 };
 
 class Input {
@@ -29,6 +35,8 @@ class Input {
   bool GetKey(KeyCode key) const { return keysHeld_.count(static_cast<int>(key)) > 0; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  // None unless the backend says so (a window has none; a phone's browser page reads them).
+  const ScreenInsets& safeInsets() const { return safeInsets_; }
 
   // Backend side: set before each frame.
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
@@ -38,6 +46,7 @@ class Input {
     screenWidth_ = w;
     screenHeight_ = h;
   }
+  void SetSafeInsets(const ScreenInsets& insets) { safeInsets_ = insets; }
 
  private:
   std::vector<Touch> touches_;
@@ -45,6 +54,7 @@ class Input {
   std::set<int> keysHeld_;
   int screenWidth_ = 540;
   int screenHeight_ = 960;
+  ScreenInsets safeInsets_;
 };
 
 }  // namespace engine

@@ -30,8 +30,8 @@ Rect AnchoredRect(const RectTransform& rt, const Rect& parent) {
 }
 
 // The element's own scale about its pivot comes first, then whatever the parents do.
-Placement Scaled(Placement p, const Rect& rect, Vec2 pivot, const Transform& t) {
-  const Vec2 s{t.localScale.x, t.localScale.y};
+Placement Scaled(Placement p, const Rect& rect, Vec2 pivot, const Transform& t, float fit = 1) {
+  const Vec2 s = Vec2{t.localScale.x, t.localScale.y} * fit;
   const Vec2 pivotPoint = Corner(rect) + Size(rect) * pivot;
   p.offset += p.scale * (pivotPoint - s * pivotPoint);
   p.scale *= s;
@@ -49,9 +49,26 @@ Placement CanvasPlacement(Canvas& c) {
   return Scaled(p, Rect{0, 0, size.x, size.y}, rt ? rt->pivot : kCentre, c.transform());
 }
 
+// The parent's rectangle less the safe insets, which are canvas units and so shrink or grow
+// with the scales above.
+Rect SafePart(const Placement& parent) {
+  const Rect safe = parent.canvas->safeArea();
+  const Vec2 full = parent.canvas->sizeInUnits();
+  const Vec2 k = glm::abs(parent.scale);
+  if (!(k.x > 0 && k.y > 0)) return parent.rect;  // scaled to nothing: empty either way
+  const Vec2 low = Vec2{safe.x, safe.y} / k;
+  const Vec2 high = (full - Vec2{safe.x + safe.width, safe.y + safe.height}) / k;
+  const Rect& r = parent.rect;
+  return {r.x + low.x, r.y + low.y, std::max(0.0f, r.width - low.x - high.x),
+          std::max(0.0f, r.height - low.y - high.y)};
+}
+
 Placement ChildPlacement(const Placement& parent, const GameObject& child) {
-  if (const auto* rt = child.GetComponent<RectTransform>())
-    return Scaled(parent, AnchoredRect(*rt, parent.rect), rt->pivot, child.transform());
+  if (const auto* rt = child.GetComponent<RectTransform>()) {
+    const Rect rect = AnchoredRect(*rt, rt->insideSafeArea ? SafePart(parent) : parent.rect);
+    const float fit = rt->fitHeight > rect.height ? std::max(0.0f, rect.height) / rt->fitHeight : 1;
+    return Scaled(parent, rect, rt->pivot, child.transform(), fit);
+  }
   return Scaled(parent, parent.rect, kCentre, child.transform());
 }
 
@@ -115,6 +132,21 @@ Vec2 Canvas::sizeInUnits() const {
   return {kReferenceHeight * static_cast<float>(in.screenWidth()) /
               static_cast<float>(in.screenHeight()),
           kReferenceHeight};
+}
+
+Rect Canvas::safeArea() const {
+  const Vec2 size = sizeInUnits();
+  const float k = scaleFactor();
+  const ScreenInsets& in = engine().input().safeInsets();
+  // In units, never negative (NaN too), and never more than the canvas holds.
+  auto units = [k](float pixels, float room) {
+    return k > 0 && pixels > 0 ? std::min(pixels / k, room) : 0.0f;
+  };
+  const float left = units(in.left, size.x);
+  const float right = units(in.right, size.x - left);
+  const float bottom = units(in.bottom, size.y);
+  const float top = units(in.top, size.y - bottom);
+  return {left, bottom, size.x - left - right, size.y - bottom - top};
 }
 
 Rect RectTransform::rectInCanvas() const {

@@ -15,6 +15,11 @@
 // Local scale (x, y) shrinks or grows an element and everything below it about its pivot;
 // rotation is not used for layout or hit tests.
 //
+// The safe area is the part of the canvas that no notch, rounded corner or home indicator
+// covers (the screen's safe insets, see input.h). An element marked insideSafeArea anchors to
+// its parent's rectangle less those insets, so a read-out, button or panel on a parent that
+// spans the canvas keeps clear of them while backgrounds still fill the screen.
+//
 // Draw order: canvases by sortingOrder (ties in scene order), then the hierarchy depth-first,
 // so children draw over their parent and a later sibling over an earlier one. Touches go to
 // the topmost element first.
@@ -46,6 +51,8 @@ class Canvas : public Component {
   // Screen pixels per layout unit.
   float scaleFactor() const;
   Vec2 sizeInUnits() const;
+  // The safe area in layout units: the whole canvas less the screen's safe insets.
+  Rect safeArea() const;
   void Awake() override;  // joins the event system's canvases
 };
 
@@ -56,6 +63,11 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{0, 0};  // offset of the pivot from the anchor, layout units, y up
   Vec2 sizeDelta{100, 100};     // size beyond the anchors' span, layout units
+  bool insideSafeArea = false;  // anchors to the parent less the safe insets (see the top)
+  // Above 0: a rectangle shorter than this many units shrinks the element and everything
+  // below it about its pivot, by the height it has over this, as a local scale would; a
+  // column laid out for this height then fits whatever the safe area leaves.
+  float fitHeight = 0;
 
   // The element's rectangle in layout units of its canvas (scale of the transform ignored).
   Rect rectInCanvas() const;

@@ -179,6 +179,111 @@ TEST_F(UiFixture, UiLayoutOutsideACanvasHasNoScreenRect) {
   EXPECT_TRUE(rt.screenRect().empty());
 }
 
+// A notch and a home indicator: marked elements keep clear of them wherever they are anchored,
+// backgrounds still fill the canvas, and a marked element on a panel sliding off the screen
+// goes with it.
+TEST_F(UiFixture, UiSafeAreaKeepsMarkedElementsClearOfTheInsets) {
+  struct Case {
+    const char* name;
+    int w, h;
+    engine::ScreenInsets insets;  // pixels
+    Rect safe;                    // layout units
+  };
+  const Case cases[] = {
+      {"none", 480, 960, {}, {0, 0, 480, 960}},
+      {"notch and home indicator", 480, 960, {0, 0, 47, 34}, {0, 34, 480, 879}},
+      {"two pixels a unit", 960, 1920, {0, 0, 94, 68}, {0, 34, 480, 879}},
+      {"sideways", 1920, 960, {47, 47, 0, 21}, {47, 21, 1826, 939}},
+  };
+  auto& back = Element("back", canvasObj, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  auto& panel = Element("panel", canvasObj, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  auto& topLeft = Element("topLeft", panel, {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}});
+  auto& bottomRight = Element("bottomRight", panel, {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {80, 40}});
+  auto& band = Element("band", panel, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}});
+  for (auto* obj : {&topLeft, &bottomRight, &band})
+    obj->GetComponent<RectTransform>()->insideSafeArea = true;
+  auto& panelRt = *panel.GetComponent<RectTransform>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.input().SetScreenSize(c.w, c.h);
+    e.input().SetSafeInsets(c.insets);
+    const Rect s = c.safe;
+    const float k = canvasObj.GetComponent<Canvas>()->scaleFactor();
+    EXPECT_TRUE(SameRect(canvasObj.GetComponent<Canvas>()->safeArea(), s));
+    const Vec2 size = canvasObj.GetComponent<Canvas>()->sizeInUnits();
+    EXPECT_TRUE(
+        SameRect(back.GetComponent<RectTransform>()->rectInCanvas(), {0, 0, size.x, size.y}));
+    const Rect topLeftWant{s.x + 10, s.y + s.height - 60, 100, 50};
+    const Rect bottomRightWant{s.x + s.width - 90, s.y + 10, 80, 40};
+    const Rect bandWant{s.x + 10, s.y + 10, s.width - 20, s.height - 20};
+    EXPECT_TRUE(SameRect(topLeft.GetComponent<RectTransform>()->rectInCanvas(), topLeftWant));
+    EXPECT_TRUE(SameRect(bottomRight.GetComponent<RectTransform>()->screenRect(),
+                         {bottomRightWant.x * k, bottomRightWant.y * k, 80 * k, 40 * k}));
+    EXPECT_TRUE(SameRect(band.GetComponent<RectTransform>()->rectInCanvas(), bandWant));
+    panelRt.anchoredPosition = {0, 2000};  // slid up off the screen
+    EXPECT_TRUE(SameRect(topLeft.GetComponent<RectTransform>()->rectInCanvas(),
+                         {topLeftWant.x, topLeftWant.y + 2000, 100, 50}));
+    panelRt.anchoredPosition = {0, 0};
+  }
+}
+
+// Under a parent scaled to half, the insets still keep the element clear on screen.
+TEST_F(UiFixture, UiSafeAreaUnderAScaledParentStaysClearOnScreen) {
+  e.input().SetSafeInsets({0, 0, 60, 0});
+  auto& panel = Element("panel", canvasObj, {{0, 0}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+  panel.transform().localScale = Vec3(0.5f, 0.5f, 1);  // about the top middle
+  auto& top = Element("top", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 40}});
+  top.GetComponent<RectTransform>()->insideSafeArea = true;
+  // The panel's top is the canvas's: 60 pixels down on screen, 120 units of the panel.
+  EXPECT_TRUE(SameRect(top.GetComponent<RectTransform>()->screenRect(), {120, 880, 240, 20}));
+}
+
+// Insets that no screen has (negative, not a number, more than the screen) leave a safe area
+// inside the canvas and never of negative size.
+TEST_F(UiFixture, UiSafeAreaOfImpossibleInsetsStaysOnTheCanvas) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    engine::ScreenInsets insets;
+    Rect safe;
+  };
+  const Case cases[] = {
+      {"negative", {-10, -5, -40, -1}, {0, 0, 480, 960}},
+      {"not a number", {nan, nan, nan, nan}, {0, 0, 480, 960}},
+      {"wider than the screen", {300, 300, 0, 0}, {300, 0, 0, 960}},
+      {"taller than the screen", {0, 0, 700, 700}, {0, 700, 480, 0}},
+  };
+  auto& marked = Element("marked", canvasObj, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  marked.GetComponent<RectTransform>()->insideSafeArea = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.input().SetSafeInsets(c.insets);
+    EXPECT_TRUE(SameRect(canvasObj.GetComponent<Canvas>()->safeArea(), c.safe));
+    EXPECT_TRUE(SameRect(marked.GetComponent<RectTransform>()->rectInCanvas(), c.safe));
+  }
+}
+
+// A column laid out for 960 units in a safe area of 879 is drawn at 879/960 about its top, so
+// its foot ends at the safe area's foot; given the room, it is left exactly as it was.
+TEST_F(UiFixture, UiFitHeightShrinksAColumnIntoTheSafeArea) {
+  auto& column = Element("column", canvasObj, {{0, 0}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+  auto& columnRt = *column.GetComponent<RectTransform>();
+  columnRt.insideSafeArea = true;
+  columnRt.fitHeight = 960;
+  auto& foot = Element("foot", column, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -860}, {200, 100}});
+  auto& footRt = *foot.GetComponent<RectTransform>();
+  EXPECT_TRUE(SameRect(footRt.screenRect(), {140, 0, 200, 100}));
+
+  e.input().SetSafeInsets({0, 0, 47, 34});
+  const float k = 879.0f / 960;
+  EXPECT_TRUE(SameRect(footRt.screenRect(), {240 - 100 * k, 34, 200 * k, 100 * k}));
+  EXPECT_TRUE(SameRect(footRt.rectInCanvas(), {140, 34 + 879 - 960, 200, 100}))
+      << "the layout itself is not squeezed";
+
+  columnRt.fitHeight = 800;  // room enough: no shrinking
+  EXPECT_TRUE(SameRect(footRt.screenRect(), {140, 34 + 879 - 960, 200, 100}));
+}
+
 TEST_F(UiFixture, UiRaycastReturnsTopmostFirst) {
   auto& back = Panel("back", canvasObj, {0, 0, 300, 300});
   auto& front = Panel("front", canvasObj, {100, 100, 300, 300});
