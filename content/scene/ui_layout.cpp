@@ -121,6 +121,18 @@ GameObject& Node(Scene& scene, Transform& parent, const std::string& name, const
   return obj;
 }
 
+// Anchors the element to the part of its parent that no notch, rounded corner or home indicator
+// covers: what is read or touched keeps clear of them while backgrounds fill the screen.
+GameObject& KeepSafe(GameObject& obj) {
+  obj.GetComponent<engine::RectTransform>()->insideSafeArea = true;
+  return obj;
+}
+template <class C>
+C& KeepSafe(C& component) {
+  KeepSafe(component.gameObject());
+  return component;
+}
+
 UIImage& Paint(GameObject& obj, const char* sprite, Color color, bool catchesTouches) {
   auto& image = obj.AddComponent<UIImage>();
   image.sprite = sprite ? FindSprite(sprite) : nullptr;
@@ -185,8 +197,8 @@ EndPanel BuildEndPanel(Scene& scene, Transform& canvas, const std::string& name,
                        float headerHeight, const std::string& header, float headerSize) {
   GameObject& root = Node(scene, canvas, name, Filling());
   Paint(root, "white", kClear, true);
-  GameObject& card = Node(scene, root.transform(), "Card",
-                          Anchored({0.5f, 0}, {0.5f, 0}, {0, 64}, {380, cardHeight}));
+  GameObject& card = KeepSafe(Node(scene, root.transform(), "Card",
+                                   Anchored({0.5f, 0}, {0.5f, 0}, {0, 64}, {380, cardHeight})));
   Paint(card, "panel_round", kCard, false);
   Text& title =
       Label(scene, card.transform(), "Header", TopBand(28, headerHeight, 16), header, headerSize);
@@ -382,10 +394,13 @@ GameObject& BuildShop(Scene& scene, Transform& menuRoot, MainMenuRefs& refs) {
   refs.shop = RefTo(shop);
   shop.mainMenuUIPanel = refs.menu;
   shop.singleWeaponPrefab = WeaponTileTemplate();
-  Transform& s = shopObj.transform();
-
   // From the top: gold and exit, the shown weapon's card, the use or purchase button, one page
-  // of tiles and the page buttons.
+  // of tiles and the page buttons. The column takes the whole canvas's height; where a notch
+  // and a home indicator leave less, it is drawn smaller to fit between them.
+  GameObject& content = KeepSafe(
+      Node(scene, shopObj.transform(), "Content", {{0, 0}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}}));
+  content.GetComponent<engine::RectTransform>()->fitHeight = engine::Canvas::kReferenceHeight;
+  Transform& s = content.transform();
   Column column(40);
   BuildShopTopBar(scene, s, column.Band(0, 104, 32), shop, refs);
   BuildShopDetail(scene, s, column.Band(12, 332, 32), shop, refs);
@@ -484,7 +499,7 @@ InGameUiRefs BuildInGameUI(Scene& scene, Transform& canvas) {
 
   // Playing display: only the grenade button takes touches, so the rest of the right half
   // fires and the left half steers.
-  GameObject& playing = Node(scene, canvas, "PlayingPanel", Filling());
+  GameObject& playing = KeepSafe(Node(scene, canvas, "PlayingPanel", Filling()));
   BuildRoundBar(scene, playing.transform(), manager);
   BuildAmmoAndGrenade(scene, playing.transform(), manager, refs);
   playing.SetActive(false);
@@ -521,12 +536,13 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
   refs.menu = RefTo(menu);
   Ref<horde::MainMenuUIPanel> self = refs.menu;
 
-  Text& round = Label(scene, root.transform(), "RoundTitle", TopBand(150, 100, 32), "Round 1", 76);
-  refs.hint = RefTo(Label(scene, root.transform(), "Hint", BottomBand(48, 90, 32),
-                          "Tap the right side to start", 34));
+  Text& round =
+      KeepSafe(Label(scene, root.transform(), "RoundTitle", TopBand(150, 100, 32), "Round 1", 76));
+  refs.hint = RefTo(KeepSafe(Label(scene, root.transform(), "Hint", BottomBand(48, 90, 32),
+                                   "Tap the right side to start", 34)));
 
   // The buttons keep to the left half and the top corner: the right half starts the round.
-  GameObject& buttons = Node(scene, root.transform(), "Buttons", Filling());
+  GameObject& buttons = KeepSafe(Node(scene, root.transform(), "Buttons", Filling()));
   Button& sound = PlateButton(scene, buttons.transform(), "SoundButton",
                               Anchored({0, 1}, {0, 1}, {32, -64}, {104, 104}), kShade, nullptr);
   UIImage& soundIcon = Picture(scene, sound.gameObject().transform(), "Icon",
@@ -543,10 +559,10 @@ MainMenuRefs BuildMainMenu(Scene& scene, Transform& canvas) {
 
   GameObject& cover = Node(scene, root.transform(), "LoadingPanel", Filling());
   refs.cover = RefTo(Paint(cover, "white", kCoverDefault, true));
-  Label(scene, cover.transform(), "Title", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 70}, {-48, 220}},
-        "HORDE\nRUN", 96);
-  Label(scene, cover.transform(), "Subtitle", {{0, 0.5f}, {1, 0.5f}, kCentre, {0, -90}, {-48, 50}},
-        "Get ready", 34);
+  KeepSafe(Label(scene, cover.transform(), "Title",
+                 {{0, 0.5f}, {1, 0.5f}, kCentre, {0, 70}, {-48, 220}}, "HORDE\nRUN", 96));
+  KeepSafe(Label(scene, cover.transform(), "Subtitle",
+                 {{0, 0.5f}, {1, 0.5f}, kCentre, {0, -90}, {-48, 50}}, "Get ready", 34));
 
   GameObject& shopObj = BuildShop(scene, root.transform(), refs);
 
@@ -565,7 +581,7 @@ Ref<horde::TutorialManager> BuildTutorial(Scene& scene, Transform& canvas) {
   auto& tutorial = root.AddComponent<horde::TutorialManager>();
 
   // The hands point with their fingertip, at the top of the picture.
-  GameObject& fire = Node(scene, root.transform(), "FireTutorial", Filling());
+  GameObject& fire = KeepSafe(Node(scene, root.transform(), "FireTutorial", Filling()));
   UIImage& fireHand = Picture(scene, fire.transform(), "FireHand",
                               Anchored({0.75f, 0.5f}, {0.5f, 1}, {0, 0}, {120, 120}), "hand");
   Label(scene, fire.transform(), "Text",
@@ -574,7 +590,7 @@ Ref<horde::TutorialManager> BuildTutorial(Scene& scene, Transform& canvas) {
 
   // Steering turns only for a finger faster than the hand swings: the words and the streaked
   // arrow above the hand ask for a quick flick, not for the hand's slow drag.
-  GameObject& move = Node(scene, root.transform(), "MoveTutorial", Filling());
+  GameObject& move = KeepSafe(Node(scene, root.transform(), "MoveTutorial", Filling()));
   Picture(scene, move.transform(), "SwipeCue",
           Anchored({0.25f, 0.45f}, {0.5f, 0}, {0, 12}, {150, 150}), "icon_swipe");
   UIImage& moveHand = Picture(scene, move.transform(), "MoveHand",
@@ -595,7 +611,8 @@ Ref<horde::InfoPanel> BuildInfoPanel(Scene& scene, Transform& canvas) {
   GameObject& root = Node(scene, canvas, "InfoPanel", Filling());
   auto& info = root.AddComponent<horde::InfoPanel>();
   // High enough to leave the round-complete buttons under it in view.
-  GameObject& popup = Node(scene, root.transform(), "Popup", Centred({0, 150}, {380, 420}));
+  GameObject& popup =
+      KeepSafe(Node(scene, root.transform(), "Popup", Centred({0, 150}, {380, 420})));
   Paint(popup, "panel_round", kPopup, true);
   Text& header = Label(scene, popup.transform(), "Header", TopBand(24, 120, 20), "", 44);
   UIImage& item = Picture(scene, popup.transform(), "Item", Centred({0, -10}, {260, 150}), nullptr);
@@ -613,8 +630,8 @@ Ref<horde::InfoPanel> BuildInfoPanel(Scene& scene, Transform& canvas) {
 }
 
 Ref<horde::FPSDisplay> BuildFpsDisplay(Scene& scene, Transform& canvas) {
-  Text& text = Label(scene, canvas, "FPS", Anchored({0, 1}, {0, 1}, {24, -14}, {150, 30}), "", 22,
-                     TextAlign::Left);
+  Text& text = KeepSafe(Label(scene, canvas, "FPS", Anchored({0, 1}, {0, 1}, {24, -14}, {150, 30}),
+                              "", 22, TextAlign::Left));
   auto& fps = text.gameObject().AddComponent<horde::FPSDisplay>();
   fps.fpsDisplayText = RefTo(text);
   return RefTo(fps);

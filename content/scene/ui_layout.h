@@ -3,7 +3,8 @@
 // fields wired inside each panel, and the buttons bound to their handlers. The builders return
 // the components so the scene can connect them to the game controller.
 //
-// Layout rules: the canvas is 960 units high and 432 to 540 wide; nothing that can be touched
+// Layout rules: the canvas is 960 units high and 432 to 540 wide; what is read or touched keeps
+// inside the safe area (clear of a notch and the system bars), nothing that can be touched
 // lies closer than kSafeMargin to an edge, every touch target is at least kMinTouchTarget on
 // each side, and texts are bold, white and outlined in black. The playing display and the menu
 // keep most of the right half free of anything that catches touches, since a touch there fires.
@@ -33,8 +34,9 @@ inline constexpr float kMinTouchTarget = 96;    // layout units on each side
 inline constexpr float kNarrowestCanvas = 432;  // 9:20
 inline constexpr float kWidestCanvas = 540;     // 9:16
 
-// Where a finger that fires rests, as fractions of the canvas: the middle of the right half,
-// around the spot the fire lesson points at. Nothing that a stray shot could press lies there
+// Where a finger that fires rests, as fractions of the safe area (the whole canvas on a screen
+// without a notch or system bars): the middle of the right half, around the spot the fire
+// lesson points at. Nothing that a stray shot could press lies there
 // once a round has ended.
 inline constexpr float kFiringRestLeft = 0.55f, kFiringRestRight = 0.95f;
 inline constexpr float kFiringRestBottom = 0.3f, kFiringRestTop = 0.7f;

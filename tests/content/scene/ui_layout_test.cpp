@@ -26,15 +26,27 @@ using engine::Vec2;
 
 struct Phone {
   const char* name;
-  int width, height;  // pixels
+  int width, height;              // pixels
+  engine::ScreenInsets insets{};  // pixels the notch, the corners and the system bars take
 };
 
 // Phones from 9:16 to 9:20, a short one, and the browser's 9:16 column in a 1280 x 720 desktop
-// window.
-const Phone kPhones[] = {{"Tall916", 1080, 1920},    {"Notch9195", 1080, 2340},
-                         {"Small916", 540, 960},     {"Short", 394, 700},
-                         {"Tall920", 720, 1600},     {"Wide920", 1080, 2400},
-                         {"DesktopColumn", 405, 720}};
+// window; then phones whose notch, status bar or home indicator cover part of the screen, as
+// their browsers draw them at two pixels a CSS pixel (a 390 x 844 phone with a notch of 47 and
+// a home indicator of 34, one with a taller island, an Android phone's status and gesture
+// bars, and the notched phone held sideways).
+const Phone kPhones[] = {{"Tall916", 1080, 1920},
+                         {"Notch9195", 1080, 2340},
+                         {"Small916", 540, 960},
+                         {"Short", 394, 700},
+                         {"Tall920", 720, 1600},
+                         {"Wide920", 1080, 2400},
+                         {"DesktopColumn", 405, 720},
+                         {"NotchAndHomeBar", 780, 1688, {0, 0, 94, 68}},
+                         {"Island", 786, 1704, {0, 0, 118, 68}},
+                         {"AndroidBars", 1080, 2400, {0, 0, 136, 63}},
+                         {"ShortWithBars", 720, 1280, {0, 0, 72, 96}},
+                         {"NotchSideways", 1688, 780, {94, 94, 0, 42}}};
 
 // Every screen built on a phone, with a full row and a half of shop tiles laid out; nothing has
 // run a frame, so every panel stands where the layout put it.
@@ -42,6 +54,7 @@ class Portrait : public testing::TestWithParam<Phone> {
  protected:
   Portrait() {
     e.input().SetScreenSize(GetParam().width, GetParam().height);
+    e.input().SetSafeInsets(GetParam().insets);
     engine::Scene& scene = e.scene();
     scene.BeginBuild();
     screens = content::BuildScreens(scene);
@@ -51,6 +64,20 @@ class Portrait : public testing::TestWithParam<Phone> {
     tiles.gameObject().GetComponent<engine::GridLayoutGroup>()->Layout();
   }
   float Width() { return screens.canvas->sizeInUnits().x; }
+  // Where the element is drawn, in layout units.
+  Rect Drawn(const engine::Graphic& g) {
+    const Rect r = g.screenRect();
+    const float k = screens.canvas->scaleFactor();
+    return {r.x / k, r.y / k, r.width / k, r.height / k};
+  }
+  // Whether `r` lies inside the safe area, give or take rounding.
+  bool InsideSafeArea(const Rect& r) {
+    const Rect safe = screens.canvas->safeArea();
+    const float tol = 0.01f;
+    return r.x >= safe.x - tol && r.y >= safe.y - tol &&
+           r.x + r.width <= safe.x + safe.width + tol &&
+           r.y + r.height <= safe.y + safe.height + tol;
+  }
   GameObject& Canvas() { return screens.canvas->gameObject(); }
   template <class T>
   std::vector<T*> All() {
@@ -93,15 +120,37 @@ TEST_P(Portrait, EveryButtonIsInsideTheSafeAreaAndBigEnoughToTouch) {
   const std::vector<Button*> buttons = All<Button>();
   ASSERT_GE(buttons.size(), 17u);  // display, end panels, menu, shop, six tiles, pop-up
   for (const Button* b : buttons) {
+    // As laid out, before a column shrinks to fit a short safe area.
     const Rect r = b->GetComponent<engine::RectTransform>()->rectInCanvas();
-    const std::string where = Describe(b->gameObject(), r);
-    EXPECT_GE(r.x, m) << where;
-    EXPECT_GE(r.y, m) << where;
-    EXPECT_LE(r.x + r.width, Width() - m) << where;
-    EXPECT_LE(r.y + r.height, 960 - m) << where;
-    EXPECT_GE(r.width, content::kMinTouchTarget) << where;
-    EXPECT_GE(r.height, content::kMinTouchTarget) << where;
+    EXPECT_GE(r.width, content::kMinTouchTarget) << Describe(b->gameObject(), r);
+    EXPECT_GE(r.height, content::kMinTouchTarget) << Describe(b->gameObject(), r);
+    // As drawn.
+    const Rect d = Drawn(*b->GetComponent<engine::Graphic>());
+    const std::string where = Describe(b->gameObject(), d);
+    const float tol = 0.01f;
+    EXPECT_GE(d.x, m - tol) << where;
+    EXPECT_GE(d.y, m - tol) << where;
+    EXPECT_LE(d.x + d.width, Width() - m + tol) << where;
+    EXPECT_LE(d.y + d.height, 960 - m + tol) << where;
+    EXPECT_TRUE(InsideSafeArea(d)) << where;
   }
+}
+
+// What is read or touched (texts, icons, plates, bars, the lessons' hands) lies inside the safe
+// area; only what spans the whole canvas (the backgrounds, the cover, the round's end glow)
+// runs under the notch and the home indicator.
+TEST_P(Portrait, EverythingButTheBackgroundsIsDrawnInsideTheSafeArea) {
+  const Vec2 canvas = screens.canvas->sizeInUnits();
+  int backgrounds = 0;
+  for (const engine::Graphic* g : All<engine::Graphic>()) {
+    const Rect r = Drawn(*g);
+    if (r.x <= 0 && r.y <= 0 && r.width >= canvas.x && r.height >= canvas.y) {
+      ++backgrounds;
+      continue;
+    }
+    EXPECT_TRUE(InsideSafeArea(r)) << Describe(g->gameObject(), r);
+  }
+  EXPECT_GE(backgrounds, 5) << "the end panels' catchers, the glows, the cover and the shop";
 }
 
 TEST_P(Portrait, TextsAreBoldOutlinedAndFitTheWidth) {
@@ -134,9 +183,11 @@ TEST_P(Portrait, EndPanelsTakeEveryTouchOnTheFiringHalf) {
 
 // A player who keeps tapping to shoot once the round has ended must not press a button.
 TEST_P(Portrait, EndPanelButtonsLieAwayFromTheRestingFiringFinger) {
-  const Rect rest{content::kFiringRestLeft * Width(), content::kFiringRestBottom * 960,
-                  (content::kFiringRestRight - content::kFiringRestLeft) * Width(),
-                  (content::kFiringRestTop - content::kFiringRestBottom) * 960};
+  const Rect safe = screens.canvas->safeArea();
+  const Rect rest{safe.x + content::kFiringRestLeft * safe.width,
+                  safe.y + content::kFiringRestBottom * safe.height,
+                  (content::kFiringRestRight - content::kFiringRestLeft) * safe.width,
+                  (content::kFiringRestTop - content::kFiringRestBottom) * safe.height};
   const content::InGameUiRefs& ui = screens.inGame;
   for (const Button* b : {ui.gameOverRestart.get(), ui.gameOverHome.get(), ui.gameWonRestart.get(),
                           ui.gameWonHome.get()}) {
@@ -194,6 +245,7 @@ class ClosedPanels : public testing::TestWithParam<Phone> {
  protected:
   ClosedPanels() {
     s.engine().input().SetScreenSize(GetParam().width, GetParam().height);
+    s.engine().input().SetSafeInsets(GetParam().insets);
     s.Step();
     s.RunSeconds(2.6f);
   }
@@ -210,6 +262,11 @@ class ClosedPanels : public testing::TestWithParam<Phone> {
       }
     return caught;
   }
+  // In the top-left corner, a tenth of the screen in from the left and below the safe area's top.
+  Vec2 SoundButtonSpot() const {
+    const Phone& p = GetParam();
+    return {p.width * 0.1f, p.height * 0.9f - p.insets.top};
+  }
   float Expected() const {
     const auto h = static_cast<float>(GetParam().height);
     return h >= 873 ? h + h / 10 : 960;
@@ -221,7 +278,7 @@ TEST_P(ClosedPanels, TheCoverLeavesTheCanvas) {
   const engine::RectTransform& cover = *s.menu().loadingPanel;
   EXPECT_GE(cover.rectInCanvas().y, 960);
   EXPECT_TRUE(Catches(cover.gameObject()).empty());
-  EXPECT_FALSE(s.HitsAt({GetParam().width * 0.1f, GetParam().height * 0.9f}).empty())
+  EXPECT_FALSE(s.HitsAt(SoundButtonSpot()).empty())
       << "the sound button in the top corner takes the touch";
 }
 
@@ -238,7 +295,7 @@ TEST_P(ClosedPanels, TheClosedShopLeavesTheCanvasAndComesBackDown) {
   EXPECT_GE(shop.rectInCanvas().y, 960);
   EXPECT_TRUE(shop.gameObject().activeSelf()) << "stays shown, off the canvas";
   EXPECT_TRUE(Catches(shop.gameObject()).empty());
-  EXPECT_EQ(s.HitsAt({GetParam().width * 0.1f, GetParam().height * 0.9f}).front(), "SoundButton");
+  EXPECT_EQ(s.HitsAt(SoundButtonSpot()).front(), "SoundButton");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ClosedPanels, testing::ValuesIn(kPhones),
