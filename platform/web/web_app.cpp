@@ -13,16 +13,29 @@
 
 // The JavaScript inside EM_JS is not C++.
 // clang-format off
-// left, top, width, height (CSS pixels) and the device pixel ratio.
+// left, top, width, height (CSS pixels), the device pixel ratio, then how far in from the
+// canvas's left, right, top and bottom edges the screen's safe area begins (CSS pixels). The
+// page pads its #safe element, which covers the screen, by the safe insets.
 EM_JS(void, horde_canvas_box, (const char* selector, double* out), {
   var canvas = document.querySelector(UTF8ToString(selector));
   if (!canvas) return;
   var r = canvas.getBoundingClientRect();
-  HEAPF64[(out >> 3) + 0] = r.left;
-  HEAPF64[(out >> 3) + 1] = r.top;
-  HEAPF64[(out >> 3) + 2] = r.width;
-  HEAPF64[(out >> 3) + 3] = r.height;
-  HEAPF64[(out >> 3) + 4] = window.devicePixelRatio || 1;
+  var o = out >> 3;
+  HEAPF64[o + 0] = r.left;
+  HEAPF64[o + 1] = r.top;
+  HEAPF64[o + 2] = r.width;
+  HEAPF64[o + 3] = r.height;
+  HEAPF64[o + 4] = window.devicePixelRatio || 1;
+  var safe = document.getElementById("safe");
+  if (!safe) return;
+  var s = safe.getBoundingClientRect();
+  var pad = getComputedStyle(safe);
+  var px = function(v) { var n = parseFloat(v); return n > 0 ? n : 0; };
+  // A column in a wide window may stand clear of an inset: only what reaches the canvas counts.
+  HEAPF64[o + 5] = Math.max(0, s.left + px(pad.paddingLeft) - r.left);
+  HEAPF64[o + 6] = Math.max(0, r.right - (s.right - px(pad.paddingRight)));
+  HEAPF64[o + 7] = Math.max(0, s.top + px(pad.paddingTop) - r.top);
+  HEAPF64[o + 8] = Math.max(0, r.bottom - (s.bottom - px(pad.paddingBottom)));
 });
 
 EM_JS(void, horde_page_status, (const char* text), {
@@ -135,7 +148,7 @@ void WebApp::StartRenderer() {
 }
 
 void WebApp::MeasureCanvas() {
-  double m[5] = {0, 0, 1, 1, 1};
+  double m[9] = {0, 0, 1, 1, 1, 0, 0, 0, 0};
   horde_canvas_box(canvas_.c_str(), m);
   box_.left = m[0];
   box_.top = m[1];
@@ -153,6 +166,9 @@ void WebApp::MeasureCanvas() {
   }
   input_.SetBox(box_);
   engine_.input().SetScreenSize(w, h);
+  const double sx = w / box_.width, sy = h / box_.height;
+  engine_.input().SetSafeInsets({static_cast<float>(m[5] * sx), static_cast<float>(m[6] * sx),
+                                 static_cast<float>(m[7] * sy), static_cast<float>(m[8] * sy)});
 }
 
 void WebApp::WakeSound() {
@@ -255,11 +271,13 @@ std::string WebApp::DescribeState() const {
   nlohmann::json began = nlohmann::json::array();
   for (const Touch& t : lastBegan_)
     began.push_back({{"id", t.fingerId}, {"x", t.position.x}, {"y", t.position.y}});
+  const ScreenInsets& insets = engine_.input().safeInsets();
   const nlohmann::json out = {
       {"scene", engine_.activeSceneName()},
       {"frame", engine_.time().frameCount},
       {"css", {box_.width, box_.height}},
       {"drawable", {box_.drawWidth, box_.drawHeight}},
+      {"safe", {insets.left, insets.right, insets.top, insets.bottom}},
       {"began", began},
       {"touches", engine_.input().touchCount()},
   };

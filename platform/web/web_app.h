@@ -46,9 +46,10 @@ class WebApp {
   // (world units); for an interface element its rectangle "x", "y", "width", "height" in CSS
   // pixels from the canvas's top-left corner, and the "text" of a text.
   std::string DescribeObject(const std::string& name) const;
-  // JSON {"scene", "frame", "css": [w, h], "drawable": [w, h], "began": [{"id", "x", "y"}...],
-  // "touches"} with the fingers that went down in the latest frame that had any, in drawable
-  // pixels, and how many touches the latest frame had.
+  // JSON {"scene", "frame", "css": [w, h], "drawable": [w, h], "safe": [left, right, top,
+  // bottom], "began": [{"id", "x", "y"}...], "touches"}: the safe insets and the fingers that
+  // went down in the latest frame that had any, in drawable pixels, and how many touches the
+  // latest frame had.
   std::string DescribeState() const;
 
  private:

@@ -433,24 +433,85 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       await h.frames(page, 5);
     }));
 
-  test("the game keeps clear of a notch and of the home-screen status bar", () =>
-    withPhone({}, async ({ page, cdp, lines }) => {
+  // The picture runs under the notch and the home indicator; what is read or touched keeps
+  // clear of them. The browser's env() insets come from the DevTools protocol here.
+  test("the round runs under a notch and the home indicator, and its read-outs keep clear", () =>
+    withPhone({ scale: 3 }, async ({ page, cdp, lines }) => {
       await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
-      await page.goto(server.url);
-      await h.waitRunning(page, lines);
-      const usable = h.phone.height - 47 - 34;
-      assert.deepEqual(await h.canvasBox(page), { left: 0, top: 47, width: h.phone.width, height: usable });
-      const { drawable } = await h.query.state(page);
-      assert.deepEqual(drawable, [h.phone.width * h.phone.scale, usable * h.phone.scale]);
-      assert.equal(
-        await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]').href.endsWith(".png")),
-        true,
-      );
+      const box = await startRound(page, cdp, lines);
+      assert.deepEqual(box, { left: 0, top: 0, width: h.phone.width, height: h.phone.height });
+      const state = await h.query.state(page);
+      assert.deepEqual(state.drawable, [h.phone.width * 2, h.phone.height * 2]);
+      assert.deepEqual(state.safe, [0, 0, 47 * 2, 34 * 2], "the insets in drawable pixels");
+      await waitShowing(page, "PlayingPanel");
+      for (const name of ["CurrentRound", "NextRound", "Kills"]) {
+        const r = await h.query.object(page, name);
+        assert.ok(r.y >= 47, `${name} reaches under the notch: ${JSON.stringify(r)}`);
+      }
+      for (const name of ["Ammo", "GrenadeButton"]) {
+        const r = await h.query.object(page, name);
+        assert.ok(r.y + r.height <= h.phone.height - 34, `${name} reaches the home indicator: ${JSON.stringify(r)}`);
+      }
+      // The strip under the notch is the game's picture (the sky), not the page's flat background
+      // (#12141a).
+      const strip = await h.measure(analysis, await page.screenshot({ clip: { x: 0, y: 0, width: h.phone.width, height: 47 } }));
+      const background = [0x12, 0x14, 0x1a];
+      const off = Math.max(...strip.mean.map((c, i) => Math.abs(c - background[i])));
+      assert.ok(strip.colours > 1 || off > 4, `the strip under the notch is the page: ${JSON.stringify(strip)}`);
+      h.saveShot("web-notch-round.png", await page.screenshot());
+      const link = await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]').href);
+      assert.ok(link.endsWith(".png"), link);
       const icon = await fetch(new URL("icon-180.png", server.url));
       assert.equal(icon.headers.get("content-type"), "image/png");
       const png = Buffer.from(await icon.arrayBuffer());
       assert.equal(png.readUInt32BE(16), 180, "the touch icon's width");
     }));
+
+  // The page reads the insets through its --safe-* properties, which a host page or a test may
+  // set in place of env(); they are read again each frame, as after the phone turns.
+  test("insets that change while the game runs move the read-outs; a desktop column keeps clear of side insets", async () => {
+    await withPhone({}, async ({ page, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      await waitMenuReady(page);
+      assert.deepEqual((await h.query.state(page)).safe, [0, 0, 0, 0]);
+      const before = await h.query.object(page, "SoundButton");
+      await page.evaluate(() => {
+        document.documentElement.style.setProperty("--safe-top", "59px");
+        document.documentElement.style.setProperty("--safe-bottom", "34px");
+      });
+      const { safe } = await h.until(() => h.query.state(page), (s) => s.safe[2] > 0, "the new insets");
+      assert.deepEqual(safe, [0, 0, 59 * 2, 34 * 2]);
+      const after = await h.query.object(page, "SoundButton");
+      assert.ok(after.y >= 59, `the sound button under the island: ${JSON.stringify(after)}`);
+      assert.ok(Math.abs(after.y - before.y - 59) < 1, `moved by the inset: ${before.y} -> ${after.y}`);
+      const hint = await h.query.object(page, "Hint");
+      assert.ok(hint.y + hint.height <= h.phone.height - 34, JSON.stringify(hint));
+      assert.deepEqual(await h.canvasBox(page), { left: 0, top: 0, width: h.phone.width, height: h.phone.height });
+      h.saveShot("web-island-menu.png", await page.screenshot());
+    });
+    // A small phone without insets, at ratio 3: the whole screen is the game's, as before.
+    await withPhone({ scale: 3, viewport: { width: 360, height: 640 } }, async ({ page, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      await waitMenuReady(page);
+      assert.deepEqual(await h.canvasBox(page), { left: 0, top: 0, width: 360, height: 640 });
+      assert.deepEqual((await h.query.state(page)).safe, [0, 0, 0, 0]);
+      h.saveShot("web-small-menu.png", await page.screenshot());
+    });
+    // A 1280 x 720 window: the column in the middle is far from a left or right inset; the
+    // bottom one reaches it.
+    await withDesktop(async ({ page, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      await page.evaluate(() => {
+        for (const [side, px] of [["left", 47], ["right", 47], ["bottom", 21]])
+          document.documentElement.style.setProperty(`--safe-${side}`, `${px}px`);
+      });
+      const { safe } = await h.until(() => h.query.state(page), (s) => s.safe[3] > 0, "the bottom inset");
+      assert.deepEqual(safe, [0, 0, 0, 21]);
+    });
+  });
 
   test("once loaded, the page plays offline", async () => {
     const own = await h.startServer();

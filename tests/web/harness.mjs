@@ -185,8 +185,8 @@ export const canvasBox = (page) =>
   });
 
 // Decodes PNGs in a plain page of the same browser and measures them: size, colours (at five
-// bits a channel), the spread of grey levels (0..1), and the share of pixels that differ from
-// `other` by more than a small amount.
+// bits a channel), the spread of grey levels (0..1), the mean colour ([r, g, b], 0..255), and
+// the share of pixels that differ from `other` by more than a small amount.
 export async function measure(analysis, png, other = null) {
   return analysis.evaluate(
     async ([a, b]) => {
@@ -203,10 +203,14 @@ export async function measure(analysis, png, other = null) {
       const colours = new Set();
       let sum = 0;
       let sq = 0;
+      const rgb = [0, 0, 0];
       const n = p.width * p.height;
       for (let i = 0; i < p.data.length; i += 4) {
         const [r, g, bl] = [p.data[i], p.data[i + 1], p.data[i + 2]];
         colours.add(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3));
+        rgb[0] += r;
+        rgb[1] += g;
+        rgb[2] += bl;
         const grey = (0.299 * r + 0.587 * g + 0.114 * bl) / 255;
         sum += grey;
         sq += grey * grey;
@@ -217,6 +221,7 @@ export async function measure(analysis, png, other = null) {
         height: p.height,
         colours: colours.size,
         spread: Math.sqrt(Math.max(0, sq / n - mean * mean)),
+        mean: rgb.map((c) => c / n),
       };
       if (b) {
         const q = await pixels(b);
