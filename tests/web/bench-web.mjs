@@ -6,7 +6,8 @@
 // Software GL on a shared machine makes the frame rates at ratio 3 a measure of the machine's
 // load more than of the game; the frame callback and the pacing figures are the game's own.
 //   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3;
-//                                            ONLY=bytes,first,slow,play,pacing,profile)
+//                                            ONLY=bytes,first,slow,play,pacing,profile,
+//                                            playprofile)
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -37,12 +38,27 @@ const probe = () => {
     });
 };
 
+// Counts the WebGL calls made while recording, by name (profiled play only: the count costs time).
+const countGl = () => {
+  window.benchGlCalls = new Map();
+  const proto = WebGL2RenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const d = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof d.value !== "function" || name === "constructor") continue;
+    const f = d.value;
+    proto[name] = function (...args) {
+      if (window.benchRecord) window.benchGlCalls.set(name, (window.benchGlCalls.get(name) ?? 0) + 1);
+      return f.apply(this, args);
+    };
+  }
+};
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
 const mb = (n) => (n / 1e6).toFixed(2);
 const kb = (n) => (n / 1e3).toFixed(1);
 
-async function newPhone(browser, { cpu = 1, script = probe, viewport = phone } = {}) {
+async function newPhone(browser, { cpu = 1, script = probe, viewport = phone, glCalls = false } = {}) {
   const context = await browser.newContext({
     viewport: { width: viewport.width, height: viewport.height },
     deviceScaleFactor: viewport.scale,
@@ -50,6 +66,7 @@ async function newPhone(browser, { cpu = 1, script = probe, viewport = phone } =
     isMobile: true,
   });
   await context.addInitScript(script);
+  if (glCalls) await context.addInitScript(countGl);
   const page = await context.newPage();
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
@@ -70,7 +87,7 @@ async function firstFrames(browser, url, cpu) {
   const cold = [];
   const warm = [];
   for (let i = 0; i < runs; ++i) {
-    const p = await newPhone(browser, { cpu });
+    const p = await newPhone(browser, { cpu, glCalls: profile });
     try {
       cold.push(await firstFrame(p, url));
       await p.page.evaluate(() => navigator.serviceWorker?.ready);
@@ -118,9 +135,10 @@ async function firstVisitBytes(browser) {
   return { plain, gzip, wire, rows, twice: [...files].filter(([, f]) => f.fetched > 1).map(([n]) => n) };
 }
 
-// Bot-like play: a finger holds the right half (fire) while another sweeps the left half.
-async function play(browser, url, seconds) {
-  const p = await newPhone(browser, { cpu: 4 });
+// Bot-like play: a finger holds the right half (fire) while another sweeps the left half. With
+// `profile`, the sampling profiler runs over the played seconds too.
+async function play(browser, url, seconds, { cpu = 4, profile = false } = {}) {
+  const p = await newPhone(browser, { cpu, glCalls: profile });
   try {
     const { page, cdp } = p;
     await firstFrame(p, url);
@@ -134,6 +152,7 @@ async function play(browser, url, seconds) {
     await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
     const drawable = (await h.query.state(page)).drawable;
     const startFrame = (await h.query.state(page)).frame;
+    if (profile) await startProfiler(cdp);
     await page.evaluate(() => (window.benchRecord = true));
     const fire = { x: box.width * 0.8, y: box.height * 0.7, id: 2 };
     const steer = (t) => ({ x: box.width * (0.25 + 0.15 * Math.sin(t * 2)), y: box.height * 0.7, id: 1 });
@@ -156,7 +175,10 @@ async function play(browser, url, seconds) {
     await page.evaluate(() => (window.benchRecord = false));
     const frames = (await h.query.state(page)).frame - startFrame;
     const times = await page.evaluate(() => window.benchCallbacks);
-    return { drawable, fps: frames / elapsed, median: median(times), p99: quantile(times, 0.99) };
+    const top = profile ? await stopProfiler(cdp, 40) : null;
+    const gl = profile ? await page.evaluate(() => [...window.benchGlCalls]) : [];
+    const perFrame = gl.map(([name, n]) => [name, n / times.length]).sort((a, b) => b[1] - a[1]);
+    return { drawable, fps: frames / elapsed, median: median(times), p99: quantile(times, 0.99), top, gl: perFrame };
   } finally {
     await p.context.close();
   }
@@ -181,32 +203,54 @@ async function paced(browser, url, hz) {
   }
 }
 
-// Where a cold start at 4x spends its time: the sampling profiler's self time by function, and
-// the time JavaScript waited for the GPU process or the browser ("(program)").
+async function startProfiler(cdp) {
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 200 });
+  await cdp.send("Profiler.start");
+}
+
+// The sampling profiler's time by function (ms), largest first: `self` in the function itself
+// (with "(program)", the time JavaScript waited for the GPU process or the browser), `total`
+// with what it called.
+async function stopProfiler(cdp, rows = 25) {
+  const { profile } = await cdp.send("Profiler.stop");
+  const self = new Map();
+  const total = new Map();
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+  const nameOf = (n) => `${n.callFrame.functionName || "(anonymous)"} ${path.basename(n.callFrame.url)}`.trim();
+  profile.samples.forEach((id, i) => {
+    const ms = (profile.timeDeltas[i] ?? 0) / 1000;
+    const name = nameOf(byId.get(id));
+    self.set(name, (self.get(name) ?? 0) + ms);
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const n = nameOf(byId.get(at));
+      if (!seen.has(n)) total.set(n, (total.get(n) ?? 0) + ms);
+      seen.add(n);
+    }
+  });
+  const top = (m) => [...m].sort((a, b) => b[1] - a[1]).slice(0, rows);
+  return { self: top(self), total: top(total) };
+}
+
+// Where a cold start at 4x spends its time.
 async function startProfile(browser, url) {
   const p = await newPhone(browser, { cpu: 4 });
   try {
-    await p.cdp.send("Profiler.enable");
-    await p.cdp.send("Profiler.setSamplingInterval", { interval: 200 });
-    await p.cdp.send("Profiler.start");
+    await startProfiler(p.cdp);
     const first = await firstFrame(p, url);
-    const { profile } = await p.cdp.send("Profiler.stop");
-    const self = new Map();
-    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-    profile.samples.forEach((id, i) => {
-      const f = byId.get(id).callFrame;
-      const name = `${f.functionName || "(anonymous)"} ${path.basename(f.url)}`.trim();
-      self.set(name, (self.get(name) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
-    });
-    return { first, top: [...self].sort((a, b) => b[1] - a[1]).slice(0, 25) };
+    return { first, top: (await stopProfiler(p.cdp)).self };
   } finally {
     await p.context.close();
   }
 }
 
-// ONLY=bytes,first,slow,play,pacing,profile measures just those (profile only when asked).
+// ONLY=bytes,first,slow,play,pacing,profile,playprofile measures just those (the profiles only
+// when asked).
 const only = process.env.ONLY ? new Set(process.env.ONLY.split(",")) : null;
-const wanted = (name) => (!only && name !== "profile") || only?.has(name);
+const wanted = (name) => (!only && !name.endsWith("profile")) || only?.has(name);
 
 const browser = await h.launchBrowser();
 const local = await serve(dist);
@@ -238,10 +282,22 @@ try {
     console.log(`cold first frame at 4x CPU on slow 4G, brotli: ${Math.round(median(slowFrames))} ms`);
   }
   if (wanted("play")) {
+    const fast = await play(browser, local.url, 20, { cpu: 1 });
+    console.log(`frame callback at 1x CPU over 20 s of play: median ${fast.median.toFixed(2)} ms, p99 ${fast.p99.toFixed(2)} ms`);
     const played = await play(browser, local.url, 20);
     console.log(`frame callback at 4x CPU over 20 s of play: median ${played.median.toFixed(2)} ms, p99 ${played.p99.toFixed(2)} ms`);
     console.log(`drawing buffer at device pixel ratio 3: ${played.drawable[0]} x ${played.drawable[1]}`);
     console.log(`frames a second at ratio 3, 4x CPU: ${played.fps.toFixed(1)}`);
+  }
+  if (wanted("playprofile")) {
+    const played = await play(browser, local.url, 20, { profile: true });
+    console.log(`profiled play at 4x CPU, frame callback median ${played.median.toFixed(2)} ms; self time over 20 s:`);
+    for (const [name, ms] of played.top.self) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
+    console.log("with what each called:");
+    for (const [name, ms] of played.top.total) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
+    const calls = played.gl.reduce((sum, [, n]) => sum + n, 0);
+    console.log(`WebGL calls per frame callback: ${calls.toFixed(1)}`);
+    for (const [name, n] of played.gl) console.log(`  ${n.toFixed(1).padStart(7)}  ${name}`);
   }
   if (wanted("profile")) {
     const { first, top } = await startProfile(browser, local.url);
