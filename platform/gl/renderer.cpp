@@ -77,7 +77,11 @@ struct BillboardRun {
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
-  GLuint vao = 0, vbo = 0, ibo = 0;
+  // Each mesh has its own instance buffer, which its vertex array reads from the start: a run
+  // of instances is one upload, not five attribute pointers moved to where the run begins. The
+  // buffer only grows; a browser checks a vertex array again after its buffers change size.
+  GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+  std::size_t instanceRoom = 0;
   GLsizei count = 0;
   bool indexed = false;
   Vec3 centre{0, 0, 0};  // bounding sphere in the mesh's space
@@ -115,15 +119,51 @@ Image SoftDot(int size) {
   return img;
 }
 
-void InstanceAttributes(GLintptr offset) {
+void InstanceAttributes() {
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
-  auto at = [&](std::size_t bytes) {
-    return reinterpret_cast<const void*>(offset + static_cast<GLintptr>(bytes));
-  };
+  auto at = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
   for (GLuint c = 0; c < 4; ++c)
     glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4 * sizeof(float)));
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
 }
+
+// The GL state the passes switch between, so that a call that would change nothing is not
+// made: in a browser each call crosses into JavaScript and is checked again by WebGL.
+class StateCache {
+ public:
+  void Forget() { *this = StateCache(); }
+  void Blend(bool on) {
+    if (Changed(blend_, on)) on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+  }
+  void DepthTest(bool on) {
+    if (Changed(depthTest_, on)) on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+  }
+  void DepthMask(bool on) {
+    if (Changed(depthMask_, on)) glDepthMask(on ? GL_TRUE : GL_FALSE);
+  }
+  // The texture of unit 0, the active unit whenever the passes draw.
+  void Texture(GLuint texture) {
+    if (Changed(texture_, texture)) glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  void TextureBoundElsewhere() { texture_ = -1; }
+  // A float uniform of the program in use.
+  void Uniform(GLint location, float value, float& last) {
+    if (last != value) {
+      glUniform1f(location, value);
+      last = value;
+    }
+  }
+
+ private:
+  template <class T>
+  static bool Changed(std::int64_t& known, T now) {
+    const auto v = static_cast<std::int64_t>(now);
+    if (known == v) return false;
+    known = v;
+    return true;
+  }
+  std::int64_t blend_ = -1, depthTest_ = -1, depthMask_ = -1, texture_ = -1;
+};
 
 }  // namespace
 
@@ -139,11 +179,13 @@ struct Renderer::Impl {
     GLuint id = 0;
     GLint view, projection, texture, toLight, lightColor, ambient, lit, fog, fogColor, fogRange,
         additive;
+    float lastLit, lastFog, lastAdditive;  // what the uniforms hold while the program is in use
   };
   MeshProgram meshPrograms[2]{};
   GLuint billboardProgram = 0;
   struct {
     GLint view, projection, texture, fog, fogColor, fogRange, additive;
+    float lastFog, lastAdditive;
   } bu{};
   // The interface programs, by UIShade.
   struct UiProgram {
@@ -154,7 +196,7 @@ struct Renderer::Impl {
 
   GLuint white = 0, dot = 0, font = 0;
   GLuint repeatSampler = 0, clampSampler = 0;
-  GLuint instanceBuffer = 0, quadIndices = 0;
+  GLuint quadIndices = 0;
   GLuint billboardVao = 0, billboardVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
   FontAtlas atlas;
@@ -173,6 +215,7 @@ struct Renderer::Impl {
   std::vector<BillboardRun> billboardRuns;
   std::vector<Graphic*> graphics;
   UIBatch behind, over;
+  StateCache state;
 
   Mat4 view{1};
   struct {
@@ -195,7 +238,8 @@ struct Renderer::Impl {
   void DrawBillboards(const Mat4& projection, Vec3 cameraRight, Vec3 cameraUp);
   // Behind the world: at the far plane, only where no opaque mesh was drawn.
   void DrawUi(const UIBatch& batch, int width, int height, bool behindWorld);
-  void SetFog(GLint fog, GLint fogColor, GLint fogRange, bool materialFog);
+  void SetFogShade(GLint fogColor, GLint fogRange);
+  float FogOn(bool materialFog) const;
 };
 
 void Renderer::Impl::Init() {
@@ -262,6 +306,17 @@ void Renderer::Impl::BuildPrograms() {
          .depth = u(p.id, "uDepth"),
          .texture = u(p.id, "uTexture"),
          .font = u(p.id, "uFont")};
+  // Pictures read unit 0 and texts the font on unit 1, in every program for good.
+  auto units = [](GLuint program, GLint texture, GLint font) {
+    if (!program) return;
+    glUseProgram(program);
+    glUniform1i(texture, 0);
+    if (font >= 0) glUniform1i(font, 1);
+  };
+  for (const MeshProgram& m : meshPrograms) units(m.id, m.texture, -1);
+  units(billboardProgram, bu.texture, -1);
+  for (const UiProgram& p : uiPrograms) units(p.id, p.texture, p.font);
+  glUseProgram(0);
 }
 
 void Renderer::Impl::LoadFont() {
@@ -303,7 +358,6 @@ void Renderer::Impl::MakeSamplers() {
 // The instance buffer, and the vertex layouts of pictures and interface quads over one shared
 // index buffer of quads.
 void Renderer::Impl::MakeQuadBuffers() {
-  glGenBuffers(1, &instanceBuffer);
   glGenBuffers(1, &quadIndices);
   const std::vector<std::uint32_t> indices = gl::QuadIndices(kMaxQuads);
 
@@ -357,8 +411,8 @@ void Renderer::Impl::Destroy() {
   Purge();
   for (auto& [key, m] : meshes) {
     glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+    const GLuint buffers[] = {m.vbo, m.ibo, m.instances};
+    glDeleteBuffers(3, buffers);
   }
   for (auto& [key, t] : textures)
     if (t.owned) glDeleteTextures(1, &t.texture);
@@ -368,8 +422,8 @@ void Renderer::Impl::Destroy() {
   glDeleteTextures(3, tex);
   const GLuint samplers[] = {repeatSampler, clampSampler};
   glDeleteSamplers(2, samplers);
-  const GLuint buffers[] = {instanceBuffer, quadIndices, billboardVbo, uiVbo};
-  glDeleteBuffers(4, buffers);
+  const GLuint buffers[] = {quadIndices, billboardVbo, uiVbo};
+  glDeleteBuffers(3, buffers);
   const GLuint vaos[] = {billboardVao, uiVao};
   glDeleteVertexArrays(2, vaos);
   for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
@@ -389,6 +443,7 @@ GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
                       img.rgba.size() >= static_cast<std::size_t>(img.width * img.height * 4);
   t.owned = usable;
   t.texture = usable ? gl::UploadRgba(img.width, img.height, img.rgba.data()) : white;
+  if (usable) state.TextureBoundElsewhere();
   t.opaque = true;
   for (std::size_t i = 3; usable && i < img.rgba.size(); i += 4)
     if (img.rgba[i] != 255) {
@@ -411,6 +466,7 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
+    glGenBuffers(1, &g.instances);
   }
   g.source = mesh;
   Vec3 lo(mesh->vertices.front().position), hi = lo;
@@ -443,12 +499,12 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
                mesh->indices.data(), GL_STATIC_DRAW);
   g.indexed = !mesh->indices.empty();
   g.count = static_cast<GLsizei>(g.indexed ? mesh->indices.size() : mesh->vertices.size());
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
   for (GLuint a = 4; a < 9; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
-  InstanceAttributes(0);
+  InstanceAttributes();
   glBindVertexArray(0);
 }
 
@@ -456,8 +512,8 @@ void Renderer::Impl::Purge() {
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.source.expired()) {
       glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+      const GLuint buffers[] = {it->second.vbo, it->second.ibo, it->second.instances};
+      glDeleteBuffers(3, buffers);
       it = meshes.erase(it);
     } else {
       ++it;
@@ -532,11 +588,15 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
   for (Transform* child : obj.transform().children()) Collect(child->gameObject(), world);
 }
 
-void Renderer::Impl::SetFog(GLint fog, GLint fogColor, GLint fogRange, bool materialFog) {
+// The fog's colour and range, the same for the whole frame.
+void Renderer::Impl::SetFogShade(GLint fogColor, GLint fogRange) {
   const RenderSettings& rs = engine.renderSettings();
-  glUniform1f(fog, rs.fog && materialFog ? 1.0f : 0.0f);
   glUniform3f(fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
   glUniform2f(fogRange, rs.fogStart, rs.fogEnd);
+}
+
+float Renderer::Impl::FogOn(bool materialFog) const {
+  return engine.renderSettings().fog && materialFog ? 1.0f : 0.0f;
 }
 
 void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& projection) {
@@ -545,59 +605,52 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
   auto end =
       std::find_if(begin, items.end(), [&](const MeshItem& i) { return i.key.pass > lastPass; });
   if (begin == end) return;
-
-  instances.clear();
-  for (auto it = begin; it != end; ++it) instances.push_back(it->instance);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-               instances.data(), GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, repeatSampler);
 
-  const MeshProgram* program = nullptr;
-  auto use = [&](const MeshProgram& m) {
+  MeshProgram* program = nullptr;
+  auto use = [&](MeshProgram& m) {
     program = &m;
     glUseProgram(m.id);
     const RenderSettings& rs = engine.renderSettings();
     glUniformMatrix4fv(m.view, 1, GL_FALSE, &view[0][0]);
     glUniformMatrix4fv(m.projection, 1, GL_FALSE, &projection[0][0]);
-    glUniform1i(m.texture, 0);
     Vec3 toLight = -rs.lightDirection;
     toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : Vec3(0, 1, 0);
     glUniform3f(m.toLight, toLight.x, toLight.y, toLight.z);
     glUniform3f(m.lightColor, rs.lightColor.r, rs.lightColor.g, rs.lightColor.b);
     glUniform3f(m.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+    SetFogShade(m.fogColor, m.fogRange);
+    m.lastLit = m.lastFog = m.lastAdditive = -1;  // unknown: set at the first run
   };
 
-  int pass = -1;
   for (auto run = begin; run != end;) {
     auto runEnd = std::find_if(run, end, [&](const MeshItem& i) { return !(i.key == run->key); });
     const MeshKey& key = run->key;
-    if (key.pass != pass) {
-      pass = key.pass;
-      const bool blended = pass == kBlended || pass == kViewBlended;
-      if (blended) {
-        glEnable(GL_BLEND);
-      } else {
-        glDisable(GL_BLEND);
-      }
-      glDepthMask(blended ? GL_FALSE : GL_TRUE);
-    }
-    const MeshProgram& wanted = meshPrograms[key.texture ? 1 : 0];
+    const bool blended = key.pass == kBlended || key.pass == kViewBlended;
+    state.Blend(blended);
+    state.DepthMask(!blended);
+    MeshProgram& wanted = meshPrograms[key.texture ? 1 : 0];
     if (program != &wanted) use(wanted);
     if (!program->id) {
       run = runEnd;
       continue;
     }
-    const GpuMesh& g = meshes[key.mesh];
+    instances.clear();
+    for (auto it = run; it != runEnd; ++it) instances.push_back(it->instance);
+    GpuMesh& g = meshes[key.mesh];
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    if (instances.size() > g.instanceRoom) {
+      g.instanceRoom = std::max(instances.size(), 2 * g.instanceRoom);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceRoom * sizeof(Instance)),
+                   nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    InstanceAttributes(
-        static_cast<GLintptr>((run - begin) * static_cast<std::ptrdiff_t>(sizeof(Instance))));
-    glUniform1f(program->lit, key.lit ? 1.0f : 0.0f);
-    glUniform1f(program->additive, key.additive ? 1.0f : 0.0f);
-    SetFog(program->fog, program->fogColor, program->fogRange, key.fog);
-    if (key.texture) glBindTexture(GL_TEXTURE_2D, TextureOf(key.texture));
+    state.Uniform(program->lit, key.lit ? 1.0f : 0.0f, program->lastLit);
+    state.Uniform(program->additive, key.additive ? 1.0f : 0.0f, program->lastAdditive);
+    state.Uniform(program->fog, FogOn(key.fog), program->lastFog);
+    if (key.texture) state.Texture(TextureOf(key.texture));
     const auto count = static_cast<GLsizei>(runEnd - run);
     if (g.indexed) {
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, count);
@@ -608,8 +661,8 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
     stats.meshInstances += count;
     run = runEnd;
   }
-  glDepthMask(GL_TRUE);
-  glEnable(GL_BLEND);
+  state.DepthMask(true);
+  state.Blend(true);
   glBindVertexArray(0);
 }
 
@@ -651,20 +704,20 @@ void Renderer::Impl::DrawBillboards(const Mat4& projection, Vec3 cameraRight, Ve
   glUseProgram(billboardProgram);
   glUniformMatrix4fv(bu.view, 1, GL_FALSE, &view[0][0]);
   glUniformMatrix4fv(bu.projection, 1, GL_FALSE, &projection[0][0]);
-  glUniform1i(bu.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  SetFogShade(bu.fogColor, bu.fogRange);
+  bu.lastFog = bu.lastAdditive = -1;
   glBindSampler(0, clampSampler);
-  glDepthMask(GL_FALSE);
+  state.DepthMask(false);
   for (const BillboardRun& run : billboardRuns) {
-    glBindTexture(GL_TEXTURE_2D, run.sprite ? TextureOf(run.sprite) : dot);
-    glUniform1f(bu.additive, run.additive ? 1.0f : 0.0f);
-    SetFog(bu.fog, bu.fogColor, bu.fogRange, run.fog);
+    state.Texture(run.sprite ? TextureOf(run.sprite) : dot);
+    state.Uniform(bu.additive, run.additive ? 1.0f : 0.0f, bu.lastAdditive);
+    state.Uniform(bu.fog, FogOn(run.fog), bu.lastFog);
     glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 *
                                                  sizeof(std::uint32_t)));
     ++stats.drawCalls;
   }
-  glDepthMask(GL_TRUE);
+  state.DepthMask(true);
   glBindVertexArray(0);
 }
 
@@ -676,17 +729,8 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool be
   glBufferData(GL_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(static_cast<std::size_t>(quads) * 4 * sizeof(UIVertex)),
                batch.vertices.data(), GL_STREAM_DRAW);
-  if (behindWorld) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-  } else {
-    glDisable(GL_DEPTH_TEST);
-  }
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, font ? font : white);
-  glBindSampler(1, clampSampler);
-  glActiveTexture(GL_TEXTURE0);
+  state.DepthTest(behindWorld);  // the depth function is LEQUAL throughout
+  state.DepthMask(!behindWorld);
   glBindSampler(0, clampSampler);
   const UiProgram* program = nullptr;
   for (const UIRun& run : batch.runs) {
@@ -698,22 +742,16 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool be
       glUseProgram(wanted.id);
       glUniform2f(wanted.screen, static_cast<float>(width), static_cast<float>(height));
       glUniform1f(wanted.depth, behindWorld ? 1.0f : 0.0f);
-      glUniform1i(wanted.texture, 0);
-      glUniform1i(wanted.font, 1);
     }
     bool opaque = run.shade == UIShade::Picture && !run.translucent;
     if (run.texture == UITexture::Sprite) {
-      glBindTexture(GL_TEXTURE_2D, TextureFor(run.sprite));
+      state.Texture(TextureFor(run.sprite));
       opaque = opaque && textures[run.sprite.get()].opaque;
     } else {
-      glBindTexture(GL_TEXTURE_2D, white);
+      state.Texture(white);
     }
     // Nothing shows through an opaque picture: skip reading what is behind it.
-    if (opaque) {
-      glDisable(GL_BLEND);
-    } else {
-      glEnable(GL_BLEND);
-    }
+    state.Blend(!opaque);
     const int count = std::min(run.quadCount, quads - run.firstQuad);
     glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 *
@@ -721,8 +759,8 @@ void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool be
     ++stats.drawCalls;
   }
   stats.uiQuads += quads;
-  glEnable(GL_BLEND);
-  glDepthMask(GL_TRUE);
+  state.Blend(true);
+  state.DepthMask(true);
   glBindVertexArray(0);
 }
 
@@ -745,10 +783,17 @@ void Renderer::Draw(int widthPx, int heightPx) {
   const Color clear = camera ? camera->background : Color(0, 0, 0, 1);
   glViewport(0, 0, widthPx, heightPx);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  r.state.Forget();
+  r.state.DepthTest(false);
+  r.state.Blend(true);
+  r.state.DepthMask(true);
+  // Texts read the font on unit 1 all frame; the passes bind their pictures on unit 0.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, r.font ? r.font : r.white);
+  glBindSampler(1, r.clampSampler);
+  glActiveTexture(GL_TEXTURE0);
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -775,14 +820,13 @@ void Renderer::Draw(int widthPx, int heightPx) {
     std::stable_sort(r.items.begin(), r.items.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.key < b.key; });
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    r.state.DepthTest(true);
     glDepthRangef(kWeaponDepthSlice, 1);
     r.DrawMeshes(kOpaque, kOpaque, projection);
     // The background after the opaque world, so that it fills only what the world left open:
     // the same picture as drawing it first, without shading the road twice.
     r.DrawUi(r.behind, widthPx, heightPx, true);
-    glEnable(GL_DEPTH_TEST);
+    r.state.DepthTest(true);
     r.DrawMeshes(kBlended, kBlended, projection);
     r.DrawBillboards(projection, Right(rotation), Up(rotation));
     // The weapon: its own near plane and the front slice of the depth range, so it is always
