@@ -16,26 +16,54 @@
 // left, top, width, height (CSS pixels), the device pixel ratio, then how far in from the
 // canvas's left, right, top and bottom edges the screen's safe area begins (CSS pixels). The
 // page pads its #safe element, which covers the screen, by the safe insets.
+// The figures are measured again only after something may have changed them (the window, the
+// viewport, the canvas or #safe resized, a scroll): measuring every frame made the page lay
+// itself out again, a large share of a phone's frame. Without ResizeObserver, every frame.
 EM_JS(void, horde_canvas_box, (const char* selector, double* out), {
-  var canvas = document.querySelector(UTF8ToString(selector));
+  var m = Module.hordeCanvasBox;
+  if (!m) {
+    m = Module.hordeCanvasBox = { canvas: null, safe: null, box: null, ratio: 0 };
+    var stale = function() { m.box = null; };
+    window.addEventListener("resize", stale);
+    window.addEventListener("orientationchange", stale);
+    window.addEventListener("scroll", stale, true);
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener("resize", stale);
+      window.visualViewport.addEventListener("scroll", stale);
+    }
+    m.observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(stale);
+  }
+  if (!m.canvas || !m.canvas.isConnected) {
+    m.canvas = document.querySelector(UTF8ToString(selector));
+    m.box = null;
+    if (m.canvas && m.observer) m.observer.observe(m.canvas);
+  }
+  if (!m.safe || !m.safe.isConnected) {
+    m.safe = document.getElementById("safe");
+    m.box = null;
+    if (m.safe && m.observer) m.observer.observe(m.safe);
+  }
+  var canvas = m.canvas;
   if (!canvas) return;
-  var r = canvas.getBoundingClientRect();
+  if (!m.box || !m.observer || m.ratio !== window.devicePixelRatio) {
+    m.ratio = window.devicePixelRatio;
+    var r = canvas.getBoundingClientRect();
+    var box = [r.left, r.top, r.width, r.height, window.devicePixelRatio || 1];
+    var safe = m.safe;
+    if (safe) {
+      var s = safe.getBoundingClientRect();
+      var pad = getComputedStyle(safe);
+      var px = function(v) { var n = parseFloat(v); return n > 0 ? n : 0; };
+      // A column in a wide window may stand clear of an inset: only what reaches the canvas counts.
+      box.push(Math.max(0, s.left + px(pad.paddingLeft) - r.left),
+               Math.max(0, r.right - (s.right - px(pad.paddingRight))),
+               Math.max(0, s.top + px(pad.paddingTop) - r.top),
+               Math.max(0, r.bottom - (s.bottom - px(pad.paddingBottom))));
+    }
+    m.box = box;
+  }
   var o = out >> 3;
-  HEAPF64[o + 0] = r.left;
-  HEAPF64[o + 1] = r.top;
-  HEAPF64[o + 2] = r.width;
-  HEAPF64[o + 3] = r.height;
-  HEAPF64[o + 4] = window.devicePixelRatio || 1;
-  var safe = document.getElementById("safe");
-  if (!safe) return;
-  var s = safe.getBoundingClientRect();
-  var pad = getComputedStyle(safe);
-  var px = function(v) { var n = parseFloat(v); return n > 0 ? n : 0; };
-  // A column in a wide window may stand clear of an inset: only what reaches the canvas counts.
-  HEAPF64[o + 5] = Math.max(0, s.left + px(pad.paddingLeft) - r.left);
-  HEAPF64[o + 6] = Math.max(0, r.right - (s.right - px(pad.paddingRight)));
-  HEAPF64[o + 7] = Math.max(0, s.top + px(pad.paddingTop) - r.top);
-  HEAPF64[o + 8] = Math.max(0, r.bottom - (s.bottom - px(pad.paddingBottom)));
+  for (var i = 0; i < m.box.length; ++i) HEAPF64[o + i] = m.box[i];
 });
 
 EM_JS(void, horde_page_status, (const char* text), {
