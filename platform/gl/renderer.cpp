@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -54,9 +55,14 @@ struct MeshKey {
   bool operator==(const MeshKey& o) const { return Tie() == o.Tie(); }
 };
 
+// Sorted by key, and within a key in the order collected (`instance` indexes the frame's
+// instances), without moving the instances themselves.
 struct MeshItem {
   MeshKey key;
-  Instance instance;
+  int instance = 0;
+  bool operator<(const MeshItem& o) const {
+    return key == o.key ? instance < o.instance : key < o.key;
+  }
 };
 
 struct PictureItem {
@@ -208,7 +214,8 @@ struct Renderer::Impl {
 
   // Scratch kept between frames so that a steady scene allocates nothing.
   std::vector<MeshItem> items;
-  std::vector<Instance> instances;
+  std::vector<Instance> collected;  // in the scene's order
+  std::vector<Instance> instances;  // a run's, for its upload
   std::vector<PictureItem> pictures;
   std::vector<const ParticleSystem*> systems;
   std::vector<BillboardVertex> billboard;
@@ -531,9 +538,15 @@ void Renderer::Impl::Purge() {
 
 void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
   if (!obj.activeInHierarchy()) return;
-  const Mat4 world = parent * LocalMatrix(obj.transform());
+  // Worked out only for an object that draws or has children: most leaves do neither.
+  std::optional<Mat4> placed;
+  auto worldOf = [&]() -> const Mat4& {
+    if (!placed) placed = parent * LocalMatrix(obj.transform());
+    return *placed;
+  };
   obj.ForEachComponent<MeshRenderer>([&](MeshRenderer& m) {
     if (!m.mesh || m.mesh->vertices.empty()) return;
+    const Mat4& world = worldOf();
     if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) return;  // scaled to nothing
     EnsureMesh(m.mesh);
     if (!m.viewSpace) {
@@ -562,10 +575,12 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
     const bool blended = key.additive || m.color.a < 0.999f;
     key.pass =
         m.viewSpace ? (blended ? kViewBlended : kViewOpaque) : (blended ? kBlended : kOpaque);
-    items.push_back({key, {world, m.color}});
+    items.push_back({key, static_cast<int>(collected.size())});
+    collected.push_back({world, m.color});
   });
   obj.ForEachComponent<SpriteRenderer>([&](SpriteRenderer& s) {
     if (s.color.a <= 0) return;
+    const Mat4& world = worldOf();
     PictureItem p;
     if (s.sprite) {
       TextureFor(s.sprite);
@@ -585,7 +600,10 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
   obj.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
     if (!ps.particles().empty()) systems.push_back(&ps);
   });
-  for (Transform* child : obj.transform().children()) Collect(child->gameObject(), world);
+  const std::vector<Transform*>& children = obj.transform().children();
+  if (children.empty()) return;
+  const Mat4& world = worldOf();
+  for (Transform* child : children) Collect(child->gameObject(), world);
 }
 
 // The fog's colour and range, the same for the whole frame.
@@ -636,7 +654,8 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
       continue;
     }
     instances.clear();
-    for (auto it = run; it != runEnd; ++it) instances.push_back(it->instance);
+    for (auto it = run; it != runEnd; ++it)
+      instances.push_back(collected[static_cast<std::size_t>(it->instance)]);
     GpuMesh& g = meshes[key.mesh];
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
     if (instances.size() > g.instanceRoom) {
@@ -814,11 +833,11 @@ void Renderer::Draw(int widthPx, int heightPx) {
 
     r.frustum = {camera->fieldOfView, aspect, camera->nearClip, camera->farClip};
     r.items.clear();
+    r.collected.clear();
     r.pictures.clear();
     r.systems.clear();
     for (GameObject* root : r.engine.scene().Roots()) r.Collect(*root, Mat4(1));
-    std::stable_sort(r.items.begin(), r.items.end(),
-                     [](const MeshItem& a, const MeshItem& b) { return a.key < b.key; });
+    std::sort(r.items.begin(), r.items.end());
 
     r.state.DepthTest(true);
     glDepthRangef(kWeaponDepthSlice, 1);
