@@ -136,9 +136,10 @@ async function firstVisitBytes(browser) {
 }
 
 // Bot-like play: a finger holds the right half (fire) while another sweeps the left half. With
-// `profile`, the sampling profiler runs over the played seconds too.
-async function play(browser, url, seconds, { cpu = 4, profile = false } = {}) {
-  const p = await newPhone(browser, { cpu, glCalls: profile });
+// `profile` the sampling profiler runs over the played seconds too, with `glCalls` the WebGL
+// calls are counted (each slows the frame down).
+async function play(browser, url, seconds, { cpu = 4, profile = false, glCalls = false } = {}) {
+  const p = await newPhone(browser, { cpu, glCalls });
   try {
     const { page, cdp } = p;
     await firstFrame(p, url);
@@ -175,8 +176,8 @@ async function play(browser, url, seconds, { cpu = 4, profile = false } = {}) {
     await page.evaluate(() => (window.benchRecord = false));
     const frames = (await h.query.state(page)).frame - startFrame;
     const times = await page.evaluate(() => window.benchCallbacks);
-    const top = profile ? await stopProfiler(cdp, 40) : null;
-    const gl = profile ? await page.evaluate(() => [...window.benchGlCalls]) : [];
+    const top = profile ? await stopProfiler(cdp, 70) : null;
+    const gl = glCalls ? await page.evaluate(() => [...window.benchGlCalls]) : [];
     const perFrame = gl.map(([name, n]) => [name, n / times.length]).sort((a, b) => b[1] - a[1]);
     return { drawable, fps: frames / elapsed, median: median(times), p99: quantile(times, 0.99), top, gl: perFrame };
   } finally {
@@ -295,9 +296,10 @@ try {
     for (const [name, ms] of played.top.self) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
     console.log("with what each called:");
     for (const [name, ms] of played.top.total) console.log(`  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
-    const calls = played.gl.reduce((sum, [, n]) => sum + n, 0);
+    const counted = await play(browser, local.url, 5, { glCalls: true });
+    const calls = counted.gl.reduce((sum, [, n]) => sum + n, 0);
     console.log(`WebGL calls per frame callback: ${calls.toFixed(1)}`);
-    for (const [name, n] of played.gl) console.log(`  ${n.toFixed(1).padStart(7)}  ${name}`);
+    for (const [name, n] of counted.gl) console.log(`  ${n.toFixed(1).padStart(7)}  ${name}`);
   }
   if (wanted("profile")) {
     const { first, top } = await startProfile(browser, local.url);
