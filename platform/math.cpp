@@ -14,10 +14,27 @@ float Wrap360(float degrees) {
 }  // namespace
 
 Quat QuatFromEuler(Vec3 e) {
-  const Quat qz = glm::angleAxis(glm::radians(e.z), Vec3(0, 0, 1));
-  const Quat qx = glm::angleAxis(glm::radians(e.x), Vec3(1, 0, 0));
-  const Quat qy = glm::angleAxis(glm::radians(e.y), Vec3(0, 1, 0));
-  return glm::normalize(qy * qx * qz);
+  // The turn about z, then x, then y, each an axis-angle quaternion. Every opponent poses seven
+  // joints a frame with this, so the product is written out below; it keeps the result of the
+  // plain product bit for bit.
+  if (e.x == 0 && e.y == 0 && e.z == 0) return Quat(1, 0, 0, 0);  // what it gives, signs too
+  const Vec3 half = glm::radians(e) * 0.5f;
+  const float sx = std::sin(half.x), cx = std::cos(half.x);
+  const float sy = std::sin(half.y), cy = std::cos(half.y);
+  const float sz = std::sin(half.z), cz = std::cos(half.z);
+  // Sines this large keep every product below far from underflow (no float's cosine is under
+  // 1.6e-9 in size).
+  constexpr float kLargeEnough = 1e-12f;
+  if (!(std::abs(sx) >= kLargeEnough && std::abs(sy) >= kLargeEnough &&
+        std::abs(sz) >= kLargeEnough)) {
+    // A zero (or tiny, or not finite) angle: the terms the written-out product leaves away are
+    // zeros whose signs can still reach the result, so multiply in full.
+    const Quat qz(cz, Vec3(0, 0, 1) * sz), qx(cx, Vec3(1, 0, 0) * sx), qy(cy, Vec3(0, 1, 0) * sy);
+    return glm::normalize(qy * qx * qz);
+  }
+  // Every term dropped here is a signed zero added to a non-zero term, which leaves it as it is.
+  const float w = cy * cx, x = cy * sx, y = sy * cx, z = -(sy * sx);
+  return glm::normalize(Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz));
 }
 
 Vec3 EulerFromQuat(Quat q) {

@@ -1,7 +1,11 @@
 // Lifecycle order, deferred removal, handles, templates and scene reloads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -315,6 +319,47 @@ void ExpectPlacedAsFromScratch(const engine::Transform& t) {
   const engine::Mat4 m = t.localToWorld(), wantM = MatrixFromScratch(t);
   for (int col = 0; col < 4; ++col)
     for (int row = 0; row < 4; ++row) EXPECT_FLOAT_EQ(m[col][row], wantM[col][row]);
+}
+
+// Euler angles turn about z, then x, then y: the product of the three axis-angle quaternions.
+// The engine writes that product out; it must give the same bits, signed zeros included.
+TEST(Transforms, EulerAnglesTurnExactlyAsTheProductOfTheirAxisTurns) {
+  auto product = [](engine::Vec3 e) {
+    const engine::Quat qz = glm::angleAxis(glm::radians(e.z), engine::Vec3(0, 0, 1));
+    const engine::Quat qx = glm::angleAxis(glm::radians(e.x), engine::Vec3(1, 0, 0));
+    const engine::Quat qy = glm::angleAxis(glm::radians(e.y), engine::Vec3(0, 1, 0));
+    return glm::normalize(qy * qx * qz);
+  };
+  // Zeros of both signs, angles too small for their products, whole and half turns, huge and
+  // not finite values, and ordinary ones.
+  const float special[] = {0.0f,          -0.0f, 1e-30f,  -1e-9f,
+                           2e-10f,        90.0f, -180.0f, 360.0f,
+                           720.0f,        1e30f, -1e38f,  std::numeric_limits<float>::infinity(),
+                           std::nanf(""), 37.5f, -0.25f};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> any(-400.0f, 400.0f);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(special) - 1);
+  int differ = 0;
+  for (int i = 0; i < 200000; ++i) {
+    engine::Vec3 e(any(rng), any(rng), any(rng));
+    if (i < 8) {
+      // No turn at all, with each mix of signed zeros.
+      for (int axis = 0; axis < 3; ++axis) e[axis] = (i >> axis) & 1 ? -0.0f : 0.0f;
+    } else {
+      // Each axis in turn may take a special value.
+      for (int axis = 0; axis < 3; ++axis)
+        if ((i >> axis) & 1) e[axis] = special[pick(rng)];
+    }
+    const engine::Quat got = engine::QuatFromEuler(e), want = product(e);
+    const bool same = std::isnan(want.w) ? std::isnan(got.w) && std::isnan(got.x) &&
+                                               std::isnan(got.y) && std::isnan(got.z)
+                                         : std::memcmp(&got, &want, sizeof got) == 0;
+    if (!same && ++differ <= 5)
+      ADD_FAILURE() << "angles " << e.x << " " << e.y << " " << e.z << ": got " << got.w << " "
+                    << got.x << " " << got.y << " " << got.z << ", want " << want.w << " " << want.x
+                    << " " << want.y << " " << want.z;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(Transforms, AChangeAnywhereUpTheChainMovesEveryObjectBelow) {
