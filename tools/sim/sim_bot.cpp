@@ -385,30 +385,48 @@ float SimBot::ChooseLine(const View& view) const {
       if (p.z - view.at.z < kPackReach) return std::clamp(p.x, -edge, edge);
   }
 
+  // What each opponent's sums come to whatever line is chosen; worked out once, not per line.
+  struct Ahead {
+    const View::Foe* foe;
+    float reach;
+    float arrives;  // seconds until it is level with the player
+    // Crossing it: seconds until the player's side reaches its line, and past it; seconds until
+    // it has passed the player.
+    float enters, passed, behind;
+    float lastLands;  // seconds until its last shot can land, at the gun's pace
+  };
+  const float travel = std::max(view.sideways, 0.1f);
+  std::vector<Ahead> ahead;
+  ahead.reserve(view.foes.size());
+  for (const View::Foe& f : view.foes) {
+    // Shots only land once it is inside the gun's reach.
+    const float inReach = std::max(0.0f, (f.dz - kShotReach) / f.closing);
+    ahead.push_back({&f, Reach(f), std::max(0.0f, f.dz - kContactDepth) / f.closing,
+                     std::max(0.0f, std::abs(f.x - px) - kContactHalfWidth) / travel,
+                     (std::abs(f.x - px) + kContactHalfWidth) / travel,
+                     (f.dz + kContactDepth) / f.closing,
+                     inReach + static_cast<float>(f.shots - 1) * player.shotFreq});
+  }
+
   // How many opponents would reach the player if it went to line x and fired at everything
   // coming along it: the ones it cannot kill before they arrive, and the ones it runs into on
-  // the way there.
-  auto misses = [&](float x) {
-    const float travel = std::max(view.sideways, 0.1f);
+  // the way there. The count stops at `enough`: the caller has no use for more.
+  auto misses = [&](float x, int enough) {
     float busy = std::abs(x - px) / travel;
     int rounds = std::max(0, player.leftAmmoInCurrentMag);
     int spares = player.weaponMagsLeft;
     // A free gun fires its first shot at once; every later one waits the gun's period.
     bool gunFree = !player.isGunProcessActive;
     int missed = 0;
-    for (const View::Foe& f : view.foes) {
-      const float arrives = std::max(0.0f, f.dz - kContactDepth) / f.closing;
-      const bool inLine = std::abs(f.x - x) < Reach(f);
+    const float lo = std::min(px, x) - kContactHalfWidth;
+    const float hi = std::max(px, x) + kContactHalfWidth;
+    for (const Ahead& a : ahead) {
+      if (missed >= enough) break;
+      const View::Foe& f = *a.foe;
+      const bool inLine = std::abs(f.x - x) < a.reach;
       if (!inLine) {
         // Crossing its line on the way: it must not be level with the player while it passes.
-        const float lo = std::min(px, x) - kContactHalfWidth;
-        const float hi = std::max(px, x) + kContactHalfWidth;
-        if (f.x > lo && f.x < hi) {
-          const float enters = std::max(0.0f, std::abs(f.x - px) - kContactHalfWidth) / travel;
-          const float passed = (std::abs(f.x - px) + kContactHalfWidth) / travel;
-          const float behind = (f.dz + kContactDepth) / f.closing;
-          if (arrives < passed && enters < behind) ++missed;
-        }
+        if (f.x > lo && f.x < hi && a.arrives < a.passed && a.enters < a.behind) ++missed;
         continue;
       }
       // Level with the player already: too late to shoot it.
@@ -431,10 +449,8 @@ float SimBot::ChooseLine(const View& view) const {
         if (!gunFree) busy += player.shotFreq;
         gunFree = false;
       }
-      // Shots only land once it is inside the gun's reach.
-      const float inReach = std::max(0.0f, (f.dz - kShotReach) / f.closing);
-      busy = std::max(busy, inReach + static_cast<float>(f.shots - 1) * player.shotFreq);
-      if (dry || busy > arrives) ++missed;
+      busy = std::max(busy, a.lastLands);
+      if (dry || busy > a.arrives) ++missed;
     }
     return missed;
   };
@@ -449,14 +465,21 @@ float SimBot::ChooseLine(const View& view) const {
     if (!nearest && std::abs(f.x) <= view.lane + 0.3f) nearest = std::clamp(f.x, -edge, edge);
   }
   for (const auto& line : {threat, nearest})
-    if (line && misses(*line) == 0) return *line;
-  if (!threat && misses(px) == 0) return px;
+    if (line && misses(*line, 1) == 0) return *line;
+  if (!threat && misses(px, 1) == 0) return px;
 
   // A crowd it cannot kill in time: the line where the fewest get through, near by.
   float best = px;
   float bestCost = 1e9f;
   for (float x = -edge; x <= edge + 1e-4f; x += 0.25f) {
-    const float cost = static_cast<float>(misses(x)) * 10 + std::abs(x - px);
+    const float away = std::abs(x - px);
+    if (away >= bestCost) continue;  // no count of misses brings it under the best
+    // Counting stops once the cost can no longer come under the best (or at every opponent).
+    int enough = 1;
+    while (enough <= static_cast<int>(ahead.size()) &&
+           static_cast<float>(enough) * 10 + away < bestCost)
+      ++enough;
+    const float cost = static_cast<float>(misses(x, enough)) * 10 + away;
     if (cost < bestCost) {
       bestCost = cost;
       best = x;
