@@ -267,6 +267,26 @@ void EventSystem::RaycastAll(Vec2 screenPos, std::vector<RaycastResult>& results
   std::reverse(results.begin(), results.end());
 }
 
+std::optional<std::size_t> EventSystem::FirstUncaught(std::span<const Vec2> screenPoints) const {
+  // One walk for all the points: each element that catches (as RaycastAll decides) strikes off
+  // the points inside it.
+  std::vector<bool> caught(screenPoints.size(), false);
+  WalkCanvases([&](GameObject& obj, const Placement& p) {
+    bool catches = false, hasGraphic = false;
+    obj.ForEachComponent<Graphic>([&](const Graphic& g) {
+      hasGraphic = true;
+      catches = catches || g.raycastTarget;
+    });
+    if (!catches && (hasGraphic || !obj.GetComponent<Button>())) return;
+    const Rect rect = OnScreen(p);
+    for (std::size_t i = 0; i < screenPoints.size(); ++i)
+      if (!caught[i] && rect.Contains(screenPoints[i])) caught[i] = true;
+  });
+  for (std::size_t i = 0; i < caught.size(); ++i)
+    if (!caught[i]) return i;
+  return std::nullopt;
+}
+
 Button* EventSystem::ButtonAt(Vec2 screenPos) const {
   std::vector<RaycastResult> hits;
   RaycastAll(screenPos, hits);

@@ -25,7 +25,10 @@
 // the topmost element first.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,8 @@ class EventSystem {
   // does not matter, so a clear panel still catches. A button without a graphic catches with
   // its own rectangle. Replaces the content of `results`.
   void RaycastAll(Vec2 screenPos, std::vector<RaycastResult>& results) const;
+  // The first of `screenPoints` where RaycastAll would find nothing, in one walk.
+  std::optional<std::size_t> FirstUncaught(std::span<const Vec2> screenPoints) const;
   // Every active graphic in draw order (canvases by sorting order, then hierarchy order).
   void CollectGraphics(std::vector<Graphic*>& out) const;
   // Called by the engine each frame before the frame updates: a button clicks when a touch

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,46 @@ TEST_F(UiFixture, UiRaycastSkipsWhatCannotCatch) {
   std::vector<std::string> names;
   for (auto* g : drawn) names.push_back(g->gameObject().name);
   EXPECT_EQ(names, (std::vector<std::string>{"label", "text", "shut", "inShut"}));
+}
+
+// Many points in one walk: the first where a ray-cast would find nothing, whatever catches
+// (images, a bare button) or does not (a label, a text, hidden or shrunk panels).
+TEST_F(UiFixture, UiFirstUncaughtPointIsTheFirstTheRaycastMisses) {
+  Panel("image", canvasObj, {0, 0, 100, 100});
+  Panel("label", canvasObj, {100, 0, 100, 100}).GetComponent<UIImage>()->raycastTarget = false;
+  Element("text", canvasObj, {{0, 0}, {0, 0}, {0, 0}, {200, 0}, {100, 100}})
+      .AddComponent<engine::Text>();
+  Element("bareButton", canvasObj, {{0, 0}, {0, 0}, {0, 0}, {300, 0}, {100, 100}})
+      .AddComponent<Button>();
+  Panel("hidden", canvasObj, {0, 100, 100, 100}).SetActive(false);
+  Panel("shut", canvasObj, {100, 100, 100, 100}).transform().localScale = Vec3(0, 0, 1);
+  auto& wrapper = Element("wrapper", canvasObj, {{0, 0}, {0, 0}, {0, 0}, {200, 100}, {100, 100}});
+  Panel("inWrapper", wrapper, {0, 0, 100, 100});
+
+  const Vec2 image{50, 50}, label{150, 50}, text{250, 50}, button{350, 50}, hidden{50, 150},
+      shut{150, 150}, wrapped{250, 150}, edge{100, 100}, off{-5, 500};
+  struct Case {
+    const char* name;
+    std::vector<Vec2> points;
+  };
+  const Case cases[] = {
+      {"nothing asked", {}},
+      {"all caught", {image, button, wrapped}},
+      {"a label lets through", {image, label, text}},
+      {"a text lets through", {button, text}},
+      {"hidden and shrunk let through", {wrapped, hidden, shut}},
+      {"on a shared corner", {edge, off}},
+      {"off every element", {off}},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::size_t> want;
+    for (std::size_t i = 0; i < c.points.size() && !want; ++i)
+      if (HitNames(c.points[i]).empty()) want = i;
+    EXPECT_EQ(e.eventSystem().FirstUncaught(c.points), want) << c.name;
+  }
+  // The ray-cast itself, for the record: what each kind of element does.
+  EXPECT_EQ(e.eventSystem().FirstUncaught(std::vector<Vec2>{image, button, label}),
+            std::optional<std::size_t>(2));
 }
 
 TEST_F(UiFixture, UiCanvasesDrawAndCatchBySortingOrder) {

@@ -579,16 +579,20 @@ std::optional<Vec2> SimBot::FreeSpot(engine::Engine& engine, float x0, float x1)
   // Across the middle of the screen first, then further up and down.
   static constexpr float kRows[] = {0.5f, 0.42f, 0.58f, 0.34f, 0.66f, 0.26f, 0.74f};
   static constexpr int kColumns = 5;
+  std::vector<Vec2> spots, pixels;
   for (float y : kRows) {
     for (int i = 0; i < kColumns; ++i) {
       // From the middle of the band outwards.
       const int k = (i + 1) / 2 * (i % 2 == 0 ? 1 : -1);
       const float x = (x0 + x1) * 0.5f + static_cast<float>(k) * (x1 - x0) / (kColumns - 1);
-      engine.eventSystem().RaycastAll(Pixel(engine, Vec2(x, y)), hits_);
-      if (hits_.empty()) return Vec2(x, y);
+      spots.emplace_back(x, y);
+      pixels.push_back(Pixel(engine, spots.back()));
     }
   }
-  return std::nullopt;
+  // While a panel covers the whole band this runs every frame: one walk of the interface.
+  const std::optional<std::size_t> free = engine.eventSystem().FirstUncaught(pixels);
+  if (!free) return std::nullopt;
+  return spots[*free];
 }
 
 }  // namespace content
