@@ -24,7 +24,7 @@ constexpr int kMaxQuads = 1 << 16;  // per pass, pictures and particles or UI
 constexpr float kWeaponNear = 0.01f;
 constexpr float kWeaponDepthSlice = 1.0f / 64;  // of the depth range, in front of the world
 
-// Per-instance data of the mesh program, in attribute order.
+// Per-instance data of the mesh program, as its uniform block lays it out (std140).
 struct Instance {
   Mat4 model;
   Color tint;
@@ -81,13 +81,16 @@ struct BillboardRun {
   int quadCount = 0;
 };
 
+// One draw of a mesh: items [first, last) of the sorted list, whose instances lie at `offset`
+// bytes in the frame's instance buffer.
+struct MeshDraw {
+  int first = 0, last = 0;
+  GLintptr offset = 0;
+};
+
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
-  // Each mesh has its own instance buffer, which its vertex array reads from the start: a run
-  // of instances is one upload, not five attribute pointers moved to where the run begins. The
-  // buffer only grows; a browser checks a vertex array again after its buffers change size.
-  GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
-  std::size_t instanceRoom = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   bool indexed = false;
   Vec3 centre{0, 0, 0};  // bounding sphere in the mesh's space
@@ -123,14 +126,6 @@ Image SoftDot(int size) {
       p[3] = static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255 + 0.5f);
     }
   return img;
-}
-
-void InstanceAttributes() {
-  const auto stride = static_cast<GLsizei>(sizeof(Instance));
-  auto at = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4 * sizeof(float)));
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
 }
 
 // The GL state the passes switch between, so that a call that would change nothing is not
@@ -215,7 +210,13 @@ struct Renderer::Impl {
   // Scratch kept between frames so that a steady scene allocates nothing.
   std::vector<MeshItem> items;
   std::vector<Instance> collected;  // in the scene's order
-  std::vector<Instance> instances;  // a run's, for its upload
+  std::vector<MeshDraw> draws;
+  std::vector<std::uint8_t> instanceBytes;
+  // Every mesh instance of a frame goes up in one upload; each draw reads its part as the
+  // uniform block. The buffer only grows.
+  GLuint instanceBuffer = 0;
+  std::size_t instanceRoom = 0;
+  GLint blockAlignment = 256;
   std::vector<PictureItem> pictures;
   std::vector<const ParticleSystem*> systems;
   std::vector<BillboardVertex> billboard;
@@ -241,6 +242,7 @@ struct Renderer::Impl {
   void Purge();
 
   void Collect(GameObject& obj, const Mat4& parent);
+  void UploadInstances();
   void DrawMeshes(int firstPass, int lastPass, const Mat4& projection);
   void DrawBillboards(const Mat4& projection, Vec3 cameraRight, Vec3 cameraUp);
   // Behind the world: at the far plane, only where no opaque mesh was drawn.
@@ -320,7 +322,11 @@ void Renderer::Impl::BuildPrograms() {
     glUniform1i(texture, 0);
     if (font >= 0) glUniform1i(font, 1);
   };
-  for (const MeshProgram& m : meshPrograms) units(m.id, m.texture, -1);
+  for (const MeshProgram& m : meshPrograms) {
+    units(m.id, m.texture, -1);
+    const GLuint block = m.id ? glGetUniformBlockIndex(m.id, "Instances") : GL_INVALID_INDEX;
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(m.id, block, 0);
+  }
   units(billboardProgram, bu.texture, -1);
   for (const UiProgram& p : uiPrograms) units(p.id, p.texture, p.font);
   glUseProgram(0);
@@ -366,6 +372,8 @@ void Renderer::Impl::MakeSamplers() {
 // index buffer of quads.
 void Renderer::Impl::MakeQuadBuffers() {
   glGenBuffers(1, &quadIndices);
+  glGenBuffers(1, &instanceBuffer);
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &blockAlignment);
   const std::vector<std::uint32_t> indices = gl::QuadIndices(kMaxQuads);
 
   glGenVertexArrays(1, &billboardVao);
@@ -418,8 +426,8 @@ void Renderer::Impl::Destroy() {
   Purge();
   for (auto& [key, m] : meshes) {
     glDeleteVertexArrays(1, &m.vao);
-    const GLuint buffers[] = {m.vbo, m.ibo, m.instances};
-    glDeleteBuffers(3, buffers);
+    const GLuint buffers[] = {m.vbo, m.ibo};
+    glDeleteBuffers(2, buffers);
   }
   for (auto& [key, t] : textures)
     if (t.owned) glDeleteTextures(1, &t.texture);
@@ -429,8 +437,8 @@ void Renderer::Impl::Destroy() {
   glDeleteTextures(3, tex);
   const GLuint samplers[] = {repeatSampler, clampSampler};
   glDeleteSamplers(2, samplers);
-  const GLuint buffers[] = {quadIndices, billboardVbo, uiVbo};
-  glDeleteBuffers(3, buffers);
+  const GLuint buffers[] = {quadIndices, instanceBuffer, billboardVbo, uiVbo};
+  glDeleteBuffers(4, buffers);
   const GLuint vaos[] = {billboardVao, uiVao};
   glDeleteVertexArrays(2, vaos);
   for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
@@ -473,7 +481,6 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
-    glGenBuffers(1, &g.instances);
   }
   g.source = mesh;
   Vec3 lo(mesh->vertices.front().position), hi = lo;
@@ -506,12 +513,6 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
                mesh->indices.data(), GL_STATIC_DRAW);
   g.indexed = !mesh->indices.empty();
   g.count = static_cast<GLsizei>(g.indexed ? mesh->indices.size() : mesh->vertices.size());
-  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-  for (GLuint a = 4; a < 9; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  InstanceAttributes();
   glBindVertexArray(0);
 }
 
@@ -519,8 +520,8 @@ void Renderer::Impl::Purge() {
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.source.expired()) {
       glDeleteVertexArrays(1, &it->second.vao);
-      const GLuint buffers[] = {it->second.vbo, it->second.ibo, it->second.instances};
-      glDeleteBuffers(3, buffers);
+      const GLuint buffers[] = {it->second.vbo, it->second.ibo};
+      glDeleteBuffers(2, buffers);
       it = meshes.erase(it);
     } else {
       ++it;
@@ -617,11 +618,47 @@ float Renderer::Impl::FogOn(bool materialFog) const {
   return engine.renderSettings().fog && materialFog ? 1.0f : 0.0f;
 }
 
+// Splits the sorted items into draws (one a run of the same key, at most kInstancesPerDraw
+// instances each) and uploads every instance of the frame at once, each draw's part starting
+// where a uniform block may begin.
+void Renderer::Impl::UploadInstances() {
+  draws.clear();
+  instanceBytes.clear();
+  const auto align = static_cast<std::size_t>(std::max(blockAlignment, 1));
+  const auto n = static_cast<int>(items.size());
+  for (int first = 0; first < n;) {
+    int last = first + 1;
+    while (last < n && last - first < gl::kInstancesPerDraw &&
+           items[static_cast<std::size_t>(last)].key == items[static_cast<std::size_t>(first)].key)
+      ++last;
+    const std::size_t offset = (instanceBytes.size() + align - 1) / align * align;
+    instanceBytes.resize(offset + static_cast<std::size_t>(last - first) * sizeof(Instance));
+    auto* out = reinterpret_cast<Instance*>(instanceBytes.data() + offset);
+    for (int i = first; i < last; ++i)
+      *out++ = collected[static_cast<std::size_t>(items[static_cast<std::size_t>(i)].instance)];
+    draws.push_back({first, last, static_cast<GLintptr>(offset)});
+    first = last;
+  }
+  if (draws.empty()) return;
+  // Every draw binds a whole block's worth, which must lie inside the buffer.
+  const std::size_t needed =
+      static_cast<std::size_t>(draws.back().offset) + gl::kInstancesPerDraw * sizeof(Instance);
+  glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer);
+  if (needed > instanceRoom) {
+    instanceRoom = std::max(needed, 2 * instanceRoom);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(instanceRoom), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes.size()),
+                  instanceBytes.data());
+}
+
 void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& projection) {
-  auto begin = std::find_if(items.begin(), items.end(),
-                            [&](const MeshItem& i) { return i.key.pass >= firstPass; });
+  auto pass = [&](const MeshDraw& d) { return items[static_cast<std::size_t>(d.first)].key.pass; };
+  auto begin = std::find_if(draws.begin(), draws.end(),
+                            [&](const MeshDraw& d) { return pass(d) >= firstPass; });
   auto end =
-      std::find_if(begin, items.end(), [&](const MeshItem& i) { return i.key.pass > lastPass; });
+      std::find_if(begin, draws.end(), [&](const MeshDraw& d) { return pass(d) > lastPass; });
   if (begin == end) return;
   glBindSampler(0, repeatSampler);
 
@@ -641,36 +678,23 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
     m.lastLit = m.lastFog = m.lastAdditive = -1;  // unknown: set at the first run
   };
 
-  for (auto run = begin; run != end;) {
-    auto runEnd = std::find_if(run, end, [&](const MeshItem& i) { return !(i.key == run->key); });
-    const MeshKey& key = run->key;
+  for (auto d = begin; d != end; ++d) {
+    const MeshKey& key = items[static_cast<std::size_t>(d->first)].key;
     const bool blended = key.pass == kBlended || key.pass == kViewBlended;
     state.Blend(blended);
     state.DepthMask(!blended);
     MeshProgram& wanted = meshPrograms[key.texture ? 1 : 0];
     if (program != &wanted) use(wanted);
-    if (!program->id) {
-      run = runEnd;
-      continue;
-    }
-    instances.clear();
-    for (auto it = run; it != runEnd; ++it)
-      instances.push_back(collected[static_cast<std::size_t>(it->instance)]);
-    GpuMesh& g = meshes[key.mesh];
-    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    if (instances.size() > g.instanceRoom) {
-      g.instanceRoom = std::max(instances.size(), 2 * g.instanceRoom);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceRoom * sizeof(Instance)),
-                   nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
+    if (!program->id) continue;
+    const GpuMesh& g = meshes[key.mesh];
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, instanceBuffer, d->offset,
+                      gl::kInstancesPerDraw * sizeof(Instance));
     glBindVertexArray(g.vao);
     state.Uniform(program->lit, key.lit ? 1.0f : 0.0f, program->lastLit);
     state.Uniform(program->additive, key.additive ? 1.0f : 0.0f, program->lastAdditive);
     state.Uniform(program->fog, FogOn(key.fog), program->lastFog);
     if (key.texture) state.Texture(TextureOf(key.texture));
-    const auto count = static_cast<GLsizei>(runEnd - run);
+    const GLsizei count = d->last - d->first;
     if (g.indexed) {
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, count);
     } else {
@@ -678,7 +702,6 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
     }
     ++stats.drawCalls;
     stats.meshInstances += count;
-    run = runEnd;
   }
   state.DepthMask(true);
   state.Blend(true);
@@ -838,6 +861,7 @@ void Renderer::Draw(int widthPx, int heightPx) {
     r.systems.clear();
     for (GameObject* root : r.engine.scene().Roots()) r.Collect(*root, Mat4(1));
     std::sort(r.items.begin(), r.items.end());
+    r.UploadInstances();
 
     r.state.DepthTest(true);
     glDepthRangef(kWeaponDepthSlice, 1);

@@ -4,21 +4,26 @@
 
 namespace engine::gl {
 
-// Meshes, one instance per renderer: a model matrix and a tint per instance. Normals turn with
+// Meshes, one instance per renderer: a model matrix and a tint per instance, read from a block
+// of up to kInstancesPerDraw instances that the renderer points at each draw's part of one
+// buffer (so a frame uploads its instances once). Normals turn with
 // the cofactors of the model's 3x3 part (the inverse transpose up to scale), which stays right
 // under uneven and mirroring scales. The light is worked out per vertex (the game's meshes are
 // flat-faced, so per pixel would give the same picture at many times the cost); the fog factor
 // is interpolated unclamped and clamped per pixel, so long road triangles fade exactly.
+inline constexpr int kInstancesPerDraw = 200;  // 80 bytes each: within the 16 KB of any block
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
-layout(location = 8) in vec4 aTint;
+struct Instance {
+  mat4 model;
+  vec4 tint;
+};
+layout(std140) uniform Instances {
+  Instance uInstances[200];
+};
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform vec3 uToLight;
@@ -30,16 +35,18 @@ out vec4 vColor;
 out vec2 vUv;
 out float vFog;
 void main() {
-  vec4 view = uView * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+  mat4 model = uInstances[gl_InstanceID].model;
+  vec4 tint = uInstances[gl_InstanceID].tint;
+  vec4 view = uView * (model * vec4(aPosition, 1.0));
   vec3 light = vec3(1.0);
   if (uLit > 0.5) {
-    vec3 x = aModel0.xyz, y = aModel1.xyz, z = aModel2.xyz;
+    vec3 x = model[0].xyz, y = model[1].xyz, z = model[2].xyz;
     mat3 cofactors = mat3(cross(y, z), cross(z, x), cross(x, y));
     vec3 n = cofactors * aNormal * sign(dot(x, cross(y, z)));
     n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
     light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
   }
-  vColor = vec4(aColor.rgb * aTint.rgb * light, aColor.a * aTint.a);
+  vColor = vec4(aColor.rgb * tint.rgb * light, aColor.a * tint.a);
   vUv = aUv;
   vFog = (view.z - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4);
   gl_Position = uProjection * view;

@@ -7,7 +7,7 @@
 // load more than of the game; the frame callback and the pacing figures are the game's own.
 //   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3;
 //                                            ONLY=bytes,first,slow,play,pacing,profile,
-//                                            playprofile)
+//                                            playprofile; PROFILE_OUT=FILE keeps a profile)
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -215,6 +215,8 @@ async function startProfiler(cdp) {
 // with what it called.
 async function stopProfiler(cdp, rows = 25) {
   const { profile } = await cdp.send("Profiler.stop");
+  // PROFILE_OUT=FILE.cpuprofile keeps the whole profile, for the DevTools' Performance panel.
+  if (process.env.PROFILE_OUT) fs.writeFileSync(process.env.PROFILE_OUT, JSON.stringify(profile));
   const self = new Map();
   const total = new Map();
   const byId = new Map(profile.nodes.map((n) => [n.id, n]));
