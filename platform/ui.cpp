@@ -29,14 +29,17 @@ Rect AnchoredRect(const RectTransform& rt, const Rect& parent) {
   return {low.x, low.y, size.x, size.y};
 }
 
-// The element's own scale about its pivot comes first, then whatever the parents do.
-Placement Scaled(Placement p, const Rect& rect, Vec2 pivot, const Transform& t, float fit = 1) {
-  const Vec2 s = Vec2{t.localScale.x, t.localScale.y} * fit;
+// The element's own scale `s` about its pivot comes first, then whatever the parents do.
+Placement ScaledBy(Placement p, const Rect& rect, Vec2 pivot, Vec2 s) {
   const Vec2 pivotPoint = Corner(rect) + Size(rect) * pivot;
   p.offset += p.scale * (pivotPoint - s * pivotPoint);
   p.scale *= s;
   p.rect = rect;
   return p;
+}
+
+Placement Scaled(const Placement& p, const Rect& rect, Vec2 pivot, const Transform& t) {
+  return ScaledBy(p, rect, pivot, {t.localScale.x, t.localScale.y});
 }
 
 const Vec2 kCentre{0.5f, 0.5f};
@@ -63,13 +66,18 @@ Rect SafePart(const Placement& parent) {
           std::max(0.0f, r.height - low.y - high.y)};
 }
 
+// An element in the safe area, or one that shrinks to fit its rectangle.
+Placement SafeOrFitted(const Placement& parent, const RectTransform& rt, const Transform& t) {
+  const Rect rect = AnchoredRect(rt, rt.insideSafeArea ? SafePart(parent) : parent.rect);
+  const float fit = rt.fitHeight > rect.height ? std::max(0.0f, rect.height) / rt.fitHeight : 1;
+  return ScaledBy(parent, rect, rt.pivot, Vec2{t.localScale.x, t.localScale.y} * fit);
+}
+
 Placement ChildPlacement(const Placement& parent, const GameObject& child) {
-  if (const auto* rt = child.GetComponent<RectTransform>()) {
-    const Rect rect = AnchoredRect(*rt, rt->insideSafeArea ? SafePart(parent) : parent.rect);
-    const float fit = rt->fitHeight > rect.height ? std::max(0.0f, rect.height) / rt->fitHeight : 1;
-    return Scaled(parent, rect, rt->pivot, child.transform(), fit);
-  }
-  return Scaled(parent, parent.rect, kCentre, child.transform());
+  const auto* rt = child.GetComponent<RectTransform>();
+  if (!rt) return Scaled(parent, parent.rect, kCentre, child.transform());
+  if (rt->insideSafeArea || rt->fitHeight > 0) return SafeOrFitted(parent, *rt, child.transform());
+  return Scaled(parent, AnchoredRect(*rt, parent.rect), rt->pivot, child.transform());
 }
 
 // Laid out in the outermost canvas above it, or nowhere.
