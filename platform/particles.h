@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/render.h"
 
 namespace engine {
 
@@ -28,8 +29,9 @@ struct Particle {
   float lifetime = 1;
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Drawable {
  public:
+  ParticleSystem() : Drawable(Kind::Particles) {}
   ParticleSettings settings;
   void Play();
   void Stop();

@@ -15,8 +15,18 @@ class Camera : public Component {
   bool isMain = true;
 };
 
-class MeshRenderer : public Component {
+// What the renderer draws. It asks each object for these once a frame, not once per kind, since
+// most objects of a scene draw nothing.
+class Drawable : public Component {
  public:
+  enum class Kind { Mesh, Sprite, Particles };
+  explicit Drawable(Kind kind) : drawableKind(kind) {}
+  const Kind drawableKind;
+};
+
+class MeshRenderer : public Drawable {
+ public:
+  MeshRenderer() : Drawable(Kind::Mesh) {}
   MeshRef mesh;
   Color color{1, 1, 1, 1};  // multiplies the vertex colours
   Material material;
@@ -25,8 +35,9 @@ class MeshRenderer : public Component {
 };
 
 // A flat picture facing its own forward axis, `size` world units wide and high.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Drawable {
  public:
+  SpriteRenderer() : Drawable(Kind::Sprite) {}
   Sprite sprite;
   Material material;
   Color color{1, 1, 1, 1};

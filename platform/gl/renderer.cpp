@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -199,7 +200,13 @@ struct Renderer::Impl {
   GLuint repeatSampler = 0, clampSampler = 0;
   GLuint quadIndices = 0;
   GLuint billboardVao = 0, billboardVbo = 0;
-  GLuint uiVao = 0, uiVbo = 0;
+  // The quads behind the world and those over it, each in a buffer of its own that is uploaded
+  // again only when its quads changed: the backdrop never changes in play.
+  struct UiBuffer {
+    GLuint vao = 0, vbo = 0;
+    std::vector<UIVertex> uploaded;
+  };
+  UiBuffer uiBehind, uiOver;
   FontAtlas atlas;
   bool haveFont = false;
 
@@ -246,7 +253,7 @@ struct Renderer::Impl {
   void DrawMeshes(int firstPass, int lastPass, const Mat4& projection);
   void DrawBillboards(const Mat4& projection, Vec3 cameraRight, Vec3 cameraUp);
   // Behind the world: at the far plane, only where no opaque mesh was drawn.
-  void DrawUi(const UIBatch& batch, int width, int height, bool behindWorld);
+  void DrawUi(const UIBatch& batch, UiBuffer& gpu, int width, int height, bool behindWorld);
   void SetFogShade(GLint fogColor, GLint fogRange);
   float FogOn(bool materialFog) const;
 };
@@ -397,12 +404,12 @@ void Renderer::Impl::MakeQuadBuffers() {
                           reinterpret_cast<const void*>(offsetof(BillboardVertex, color)));
   }
 
-  glGenVertexArrays(1, &uiVao);
-  glGenBuffers(1, &uiVbo);
-  glBindVertexArray(uiVao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  {
+  for (UiBuffer* ui : {&uiBehind, &uiOver}) {
+    glGenVertexArrays(1, &ui->vao);
+    glGenBuffers(1, &ui->vbo);
+    glBindVertexArray(ui->vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+    glBindBuffer(GL_ARRAY_BUFFER, ui->vbo);
     const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
     struct Attribute {
       GLint size;
@@ -437,10 +444,10 @@ void Renderer::Impl::Destroy() {
   glDeleteTextures(3, tex);
   const GLuint samplers[] = {repeatSampler, clampSampler};
   glDeleteSamplers(2, samplers);
-  const GLuint buffers[] = {quadIndices, instanceBuffer, billboardVbo, uiVbo};
-  glDeleteBuffers(4, buffers);
-  const GLuint vaos[] = {billboardVao, uiVao};
-  glDeleteVertexArrays(2, vaos);
+  const GLuint buffers[] = {quadIndices, instanceBuffer, billboardVbo, uiBehind.vbo, uiOver.vbo};
+  glDeleteBuffers(5, buffers);
+  const GLuint vaos[] = {billboardVao, uiBehind.vao, uiOver.vao};
+  glDeleteVertexArrays(3, vaos);
   for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
   glDeleteProgram(billboardProgram);
   for (const UiProgram& p : uiPrograms) glDeleteProgram(p.id);
@@ -545,7 +552,7 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
     if (!placed) placed = parent * LocalMatrix(obj.transform());
     return *placed;
   };
-  obj.ForEachComponent<MeshRenderer>([&](MeshRenderer& m) {
+  auto mesh = [&](MeshRenderer& m) {
     if (!m.mesh || m.mesh->vertices.empty()) return;
     const Mat4& world = worldOf();
     if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) return;  // scaled to nothing
@@ -578,8 +585,8 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
         m.viewSpace ? (blended ? kViewBlended : kViewOpaque) : (blended ? kBlended : kOpaque);
     items.push_back({key, static_cast<int>(collected.size())});
     collected.push_back({world, m.color});
-  });
-  obj.ForEachComponent<SpriteRenderer>([&](SpriteRenderer& s) {
+  };
+  auto picture = [&](SpriteRenderer& s) {
     if (s.color.a <= 0) return;
     const Mat4& world = worldOf();
     PictureItem p;
@@ -597,9 +604,20 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
       p.quad[static_cast<std::size_t>(k)] = {corners[static_cast<std::size_t>(k)], uvs[k], s.color};
     p.depth = (view * Vec4(Vec3(world[3]), 1)).z;
     pictures.push_back(p);
-  });
-  obj.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
-    if (!ps.particles().empty()) systems.push_back(&ps);
+  };
+  obj.ForEachComponent<Drawable>([&](Drawable& d) {
+    switch (d.drawableKind) {
+      case Drawable::Kind::Mesh:
+        mesh(static_cast<MeshRenderer&>(d));
+        break;
+      case Drawable::Kind::Sprite:
+        picture(static_cast<SpriteRenderer&>(d));
+        break;
+      case Drawable::Kind::Particles:
+        if (auto& ps = static_cast<ParticleSystem&>(d); !ps.particles().empty())
+          systems.push_back(&ps);
+        break;
+    }
   });
   const std::vector<Transform*>& children = obj.transform().children();
   if (children.empty()) return;
@@ -763,14 +781,20 @@ void Renderer::Impl::DrawBillboards(const Mat4& projection, Vec3 cameraRight, Ve
   glBindVertexArray(0);
 }
 
-void Renderer::Impl::DrawUi(const UIBatch& batch, int width, int height, bool behindWorld) {
+void Renderer::Impl::DrawUi(const UIBatch& batch, UiBuffer& gpu, int width, int height,
+                            bool behindWorld) {
   if (batch.vertices.empty()) return;
   const int quads = std::min(batch.quadCount(), kMaxQuads);
-  glBindVertexArray(uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(static_cast<std::size_t>(quads) * 4 * sizeof(UIVertex)),
-               batch.vertices.data(), GL_STREAM_DRAW);
+  const auto drawn = static_cast<std::size_t>(quads) * 4;
+  glBindVertexArray(gpu.vao);
+  if (gpu.uploaded.size() != drawn ||
+      std::memcmp(gpu.uploaded.data(), batch.vertices.data(), drawn * sizeof(UIVertex)) != 0) {
+    gpu.uploaded.assign(batch.vertices.begin(),
+                        batch.vertices.begin() + static_cast<std::ptrdiff_t>(drawn));
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn * sizeof(UIVertex)),
+                 gpu.uploaded.data(), GL_STREAM_DRAW);
+  }
   state.DepthTest(behindWorld);  // the depth function is LEQUAL throughout
   state.DepthMask(!behindWorld);
   glBindSampler(0, clampSampler);
@@ -868,7 +892,7 @@ void Renderer::Draw(int widthPx, int heightPx) {
     r.DrawMeshes(kOpaque, kOpaque, projection);
     // The background after the opaque world, so that it fills only what the world left open:
     // the same picture as drawing it first, without shading the road twice.
-    r.DrawUi(r.behind, widthPx, heightPx, true);
+    r.DrawUi(r.behind, r.uiBehind, widthPx, heightPx, true);
     r.state.DepthTest(true);
     r.DrawMeshes(kBlended, kBlended, projection);
     r.DrawBillboards(projection, Right(rotation), Up(rotation));
@@ -881,10 +905,10 @@ void Renderer::Draw(int widthPx, int heightPx) {
     r.DrawMeshes(kViewOpaque, kViewBlended, near);
     glDepthRangef(0, 1);
   } else {
-    r.DrawUi(r.behind, widthPx, heightPx, false);
+    r.DrawUi(r.behind, r.uiBehind, widthPx, heightPx, false);
   }
 
-  r.DrawUi(r.over, widthPx, heightPx, false);
+  r.DrawUi(r.over, r.uiOver, widthPx, heightPx, false);
   glBindSampler(0, 0);
   glBindSampler(1, 0);
 }
