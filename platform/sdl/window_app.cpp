@@ -112,10 +112,13 @@ bool WindowApp::Frame() {
 
   const std::uint64_t frame = engine_.time().frameCount + 1;
   PlayScriptedTouches(script_, scriptNext_, frame, width_, height_, window_.touches);
-  keyTouches_.Apply(
-      window_.keys.desktopKeys(controls_.keys), width_, height_,
-      controls_.grenadeButton ? controls_.grenadeButton(engine_.scene()) : std::nullopt,
-      window_.touches);
+  // The grenade button is looked for (a search of the scene) only when its key went down.
+  const DesktopKeys keys = window_.keys.desktopKeys(controls_.keys);
+  keyTouches_.Apply(keys, width_, height_,
+                    keys.grenade && controls_.grenadeButton
+                        ? controls_.grenadeButton(engine_.scene())
+                        : std::nullopt,
+                    window_.touches);
   engine_.input().SetTouches(window_.touches.NextFrame());
   engine_.input().SetKeysDown(window_.keys.TakeKeysDown());
   engine_.input().SetKeysHeld(window_.keys.held());

@@ -235,10 +235,13 @@ bool WebApp::Frame() {
   lastMs_ = now;
 
   MeasureCanvas();
-  keyTouches_.Apply(
-      input_.keys.desktopKeys(controls_.keys), box_.drawWidth, box_.drawHeight,
-      controls_.grenadeButton ? controls_.grenadeButton(engine_.scene()) : std::nullopt,
-      input_.touches);
+  // The grenade button is looked for (a search of the scene) only when its key went down.
+  const DesktopKeys keys = input_.keys.desktopKeys(controls_.keys);
+  keyTouches_.Apply(keys, box_.drawWidth, box_.drawHeight,
+                    keys.grenade && controls_.grenadeButton
+                        ? controls_.grenadeButton(engine_.scene())
+                        : std::nullopt,
+                    input_.touches);
   auto touches = input_.touches.NextFrame();
   if (std::any_of(touches.begin(), touches.end(),
                   [](const Touch& t) { return t.phase == TouchPhase::Began; })) {
