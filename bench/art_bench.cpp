@@ -19,6 +19,8 @@ BENCHMARK(BM_DrawEverySprite)->Unit(benchmark::kMillisecond);
 void BM_DrawSprite(benchmark::State& state, const char* name) {
   for (auto _ : state) benchmark::DoNotOptimize(content::DrawNamedSprite(name));
 }
+BENCHMARK_CAPTURE(BM_DrawSprite, theme_bg_0, "theme_bg_0")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawSprite, theme_bg_1, "theme_bg_1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawSprite, theme_bg_2, "theme_bg_2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawSprite, ground_2, "ground_2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawSprite, house_ad, "house_ad")->Unit(benchmark::kMillisecond);

@@ -157,7 +157,23 @@ Canvas::Canvas(int width, int height, Color fill)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       px_(static_cast<size_t>(width_) * static_cast<size_t>(height_),
-          Color(fill.r * fill.a, fill.g * fill.a, fill.b * fill.a, fill.a)) {}
+          Color(fill.r * fill.a, fill.g * fill.a, fill.b * fill.a, fill.a)) {
+  if (fill.a != 0.0f) Touch(0, 0, width_ - 1, height_ - 1);
+}
+
+void Canvas::Touch(int x0, int y0, int x1, int y1) {
+  if (touchedX1_ < touchedX0_) {
+    touchedX0_ = x0;
+    touchedY0_ = y0;
+    touchedX1_ = x1;
+    touchedY1_ = y1;
+    return;
+  }
+  touchedX0_ = std::min(touchedX0_, x0);
+  touchedY0_ = std::min(touchedY0_, y0);
+  touchedX1_ = std::max(touchedX1_, x1);
+  touchedY1_ = std::max(touchedY1_, y1);
+}
 
 void Canvas::FitView(float w, float h) {
   SetCentred(w, h, std::min(static_cast<float>(width_) / w, static_cast<float>(height_) / h));
@@ -174,12 +190,15 @@ void Canvas::SetCentred(float w, float h, float s) {
 }
 
 void Canvas::Composite(const Canvas& layer, int dx, int dy, float opacity, Blend blend) {
-  for (int y = 0; y < height_; ++y) {
+  // Only where the layer holds anything, moved, and inside this canvas.
+  int x0 = std::max(0, layer.touchedX0_ + dx), x1 = std::min(width_ - 1, layer.touchedX1_ + dx);
+  int y0 = std::max(0, layer.touchedY0_ + dy), y1 = std::min(height_ - 1, layer.touchedY1_ + dy);
+  if (x0 > x1 || y0 > y1) return;
+  Touch(x0, y0, x1, y1);
+  for (int y = y0; y <= y1; ++y) {
     int sy = y - dy;
-    if (sy < 0 || sy >= layer.height_) continue;
-    for (int x = 0; x < width_; ++x) {
+    for (int x = x0; x <= x1; ++x) {
       int sx = x - dx;
-      if (sx < 0 || sx >= layer.width_) continue;
       const Color& s = layer.px_[static_cast<size_t>(sy) * static_cast<size_t>(layer.width_) +
                                  static_cast<size_t>(sx)];
       if (s.a <= 0.0f) continue;
@@ -189,9 +208,9 @@ void Canvas::Composite(const Canvas& layer, int dx, int dy, float opacity, Blend
 }
 
 void Canvas::DrawnArea(int& x0, int& y0, int& x1, int& y1) const {
-  for (int y = 0; y < height_; ++y) {
+  for (int y = touchedY0_; y <= touchedY1_; ++y) {
     const Color* row = &px_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-    for (int x = 0; x < width_; ++x) {
+    for (int x = touchedX0_; x <= touchedX1_; ++x) {
       if (row[x].a <= 0) continue;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
@@ -205,6 +224,7 @@ Canvas Canvas::Silhouette(Color color) const {
   Canvas out(width_, height_);
   out.origin_ = origin_;
   out.scale_ = scale_;
+  if (touchedX1_ >= touchedX0_) out.Touch(touchedX0_, touchedY0_, touchedX1_, touchedY1_);
   for (size_t i = 0; i < px_.size(); ++i) {
     float a = px_[i].a * color.a;
     out.px_[i] = Color(color.r * a, color.g * a, color.b * a, a);
@@ -236,8 +256,11 @@ Canvas Canvas::Dilated(float radius, Color color) const {
   Canvas out(width_, height_);
   out.origin_ = origin_;
   out.scale_ = scale_;
-  for (int y = std::max(0, y0 - r); y <= std::min(height_ - 1, y1 + r); ++y) {
-    for (int x = std::max(0, x0 - r); x <= std::min(width_ - 1, x1 + r); ++x) {
+  int ox0 = std::max(0, x0 - r), ox1 = std::min(width_ - 1, x1 + r);
+  int oy0 = std::max(0, y0 - r), oy1 = std::min(height_ - 1, y1 + r);
+  if (ox0 <= ox1 && oy0 <= oy1) out.Touch(ox0, oy0, ox1, oy1);
+  for (int y = oy0; y <= oy1; ++y) {
+    for (int x = ox0; x <= ox1; ++x) {
       float best = 0;
       for (const Tap& t : taps) {
         int sx = x + t.dx, sy = y + t.dy;
@@ -266,6 +289,7 @@ void Canvas::Blur(float radius) {
   y0 = std::max(0, y0 - 3 * r);
   x1 = std::min(width_ - 1, x1 + 3 * r);
   y1 = std::min(height_ - 1, y1 + 3 * r);
+  Touch(x0, y0, x1, y1);
   std::vector<Color> line(static_cast<size_t>(std::max(width_, height_)));
   auto pass = [&](int count, int length, auto index) {
     float norm = 1.0f / static_cast<float>(2 * r + 1);

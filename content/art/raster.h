@@ -269,6 +269,8 @@ class Canvas {
   void SetCentred(float w, float h, float scale);
   // Pixel bounds of everything with coverage; x1 < 0 when nothing is drawn.
   void DrawnArea(int& x0, int& y0, int& x1, int& y1) const;
+  // Widens the box of pixels that may hold anything by the pixels x0..x1, y0..y1.
+  void Touch(int x0, int y0, int x1, int y1);
   template <class S>
   void FillOnce(const S& shape, const Paint& paint, Blend blend, float opacity, Vec2 shift);
 
@@ -279,6 +281,9 @@ class Canvas {
   float scale_ = 1;
   bool wrapX_ = false;
   bool wrapY_ = false;
+  // Everything outside this box is clear, so layers that cover a little of the picture are
+  // scanned, blurred and put on top only where they were drawn. Empty while x1 < x0.
+  int touchedX0_ = 0, touchedY0_ = 0, touchedX1_ = -1, touchedY1_ = -1;
 };
 
 // Deterministic small random source (the same pictures on every machine).
@@ -353,10 +358,20 @@ void Canvas::FillOnce(const S& shape, const Paint& paint, Blend blend, float opa
   int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
   int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(hi.x)) + 1);
   int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(hi.y)) + 1);
+  if (x0 > x1 || y0 > y1) return;
+  Touch(x0, y0, x1, y1);
   bool solid = paint.kind == Paint::Kind::kSolid;
   Color flat = paint.stops.empty() ? Color(0) : paint.stops.front().second;
   float inv = 1.0f / scale_;
   auto design = [&](float px, float py) { return (Vec2(px, py) - shift - origin_) * inv; };
+  // A gradient straight down (skies, lit parts) has one colour a row: its x term is exactly 0.
+  std::vector<Color> rows;
+  if (paint.kind == Paint::Kind::kLinear && paint.p1.x == paint.p0.x) {
+    rows.resize(static_cast<size_t>(y1 - y0 + 1));
+    for (int y = y0; y <= y1; ++y)
+      rows[static_cast<size_t>(y - y0)] =
+          paint.At(design(static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f));
+  }
   // Blocks of pixels wholly outside or inside the shape are settled by one distance at their
   // centre; shapes give distances that never overstate, so the test is safe.
   constexpr int kBlock = 8;
@@ -376,7 +391,10 @@ void Canvas::FillOnce(const S& shape, const Paint& paint, Blend blend, float opa
           Vec2 q = design(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
           float cover = inside ? 1.0f : std::clamp(0.5f - shape.Distance(q) * scale_, 0.0f, 1.0f);
           if (cover <= 0.0f) continue;
-          Put(x, y, solid ? flat : paint.At(q), cover * opacity, blend);
+          Color color = solid           ? flat
+                        : !rows.empty() ? rows[static_cast<size_t>(y - y0)]
+                                        : paint.At(q);
+          Put(x, y, color, cover * opacity, blend);
         }
       }
     }
@@ -418,6 +436,8 @@ void Canvas::PerPixel(F&& f, Box area, Blend blend) {
   int y0 = std::max(0, static_cast<int>(std::floor(lo.y)));
   int x1 = std::min(width_, static_cast<int>(std::ceil(hi.x)));
   int y1 = std::min(height_, static_cast<int>(std::ceil(hi.y)));
+  if (x0 >= x1 || y0 >= y1) return;
+  Touch(x0, y0, x1 - 1, y1 - 1);
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       Vec2 q = (Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - origin_) * inv;
