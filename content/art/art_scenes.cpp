@@ -15,6 +15,16 @@ constexpr float kW = 512;
 constexpr float kH = 1024;
 constexpr float kHorizon = kH * kHorizonRow;
 
+// A clear layer over the sky above the horizon, mapped as `c` is: the clouds and smoke drawn on
+// it stay well above the horizon, so the rows below need no storage.
+Canvas SkyLayer(const Canvas& c) {
+  constexpr float kBelow = 48;  // design units under the horizon, for blur and puffs
+  float rows = c.origin().y + (kHorizon + kBelow) * c.scale();
+  Canvas layer(c.width(), std::min(c.height(), static_cast<int>(std::ceil(rows))));
+  layer.SetView(c.origin(), c.scale());
+  return layer;
+}
+
 // Sky down to the horizon, fog colour below it.
 void Sky(Canvas& c, std::vector<std::pair<float, Color>> stops) {
   c.Fill(RectLTRB(-kW, -kH, 2 * kW, kHorizon + 1), Paint::Linear({0, 0}, {0, kHorizon}, stops));
@@ -55,8 +65,7 @@ void Branch(Canvas& c, Rng& rng, Vec2 p, float angle, float length, float width,
 // A bank of streaky cloud: staggered rounded bars with a lit edge, softened on its own layer.
 void Clouds(Canvas& c, Rng& rng, int count, float top, float bottom, Color dark, Color bright,
             Color rim, bool litBelow) {
-  Canvas layer(c.width(), c.height());
-  layer.CoverView(kW, kH);
+  Canvas layer = SkyLayer(c);
   for (int i = 0; i < count; ++i) {
     float y = rng.Range(top, bottom), x = rng.Range(-60, kW + 20);
     float t = (y - top) / std::max(bottom - top, 1.0f);
@@ -78,8 +87,7 @@ void Clouds(Canvas& c, Rng& rng, int count, float top, float bottom, Color dark,
 
 // A puffy cloud: a row of round tops over a flat base, lit on top.
 void Puff(Canvas& c, Rng& rng, Vec2 centre, float width, Color body, Color rim) {
-  Canvas layer(c.width(), c.height());
-  layer.CoverView(kW, kH);
+  Canvas layer = SkyLayer(c);
   int puffs = static_cast<int>(width / 26);
   std::vector<Circle> tops;
   for (int i = 0; i < puffs; ++i) {
@@ -235,8 +243,7 @@ void Toxic(Canvas& c) {
     float x, h, w;
   };
   const Chimney chimneys[] = {{224, 250, 18}, {262, 300, 22}, {330, 220, 16}, {470, 260, 20}};
-  Canvas smoke(c.width(), c.height());
-  smoke.CoverView(kW, kH);
+  Canvas smoke = SkyLayer(c);
   for (const Chimney& ch : chimneys) {
     Vec2 p(ch.x, kHorizon - ch.h);
     for (int i = 0; i < 22; ++i) {

@@ -230,6 +230,7 @@ class Canvas {
     scale_ = scale;
   }
   float scale() const { return scale_; }
+  Vec2 origin() const { return origin_; }
   // Design position of a point given in pixels.
   Vec2 DesignPoint(float px, float py) const { return (Vec2(px, py) - origin_) / scale_; }
   // Shapes crossing an edge come back in on the other side (tileable textures).
