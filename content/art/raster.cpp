@@ -290,31 +290,46 @@ void Canvas::Blur(float radius) {
   x1 = std::min(width_ - 1, x1 + 3 * r);
   y1 = std::min(height_ - 1, y1 + 3 * r);
   Touch(x0, y0, x1, y1);
-  std::vector<Color> line(static_cast<size_t>(std::max(width_, height_)));
-  auto pass = [&](int count, int length, auto index) {
-    float norm = 1.0f / static_cast<float>(2 * r + 1);
-    for (int k = 0; k < count; ++k) {
-      for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = px_[index(k, i)];
+  // Each pass is a running box sum; the columns run side by side, a row at a time, so the
+  // picture is read in memory order.
+  const float norm = 1.0f / static_cast<float>(2 * r + 1);
+  const size_t w = static_cast<size_t>(width_);
+  const int cols = x1 - x0 + 1, rows = y1 - y0 + 1;
+  auto at = [&](int row, int col) -> Color& {
+    return px_[static_cast<size_t>(y0 + row) * w + static_cast<size_t>(x0 + col)];
+  };
+  std::vector<Color> line(static_cast<size_t>(cols));
+  std::vector<Color> before(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  std::vector<Color> sums(static_cast<size_t>(cols));
+  auto original = [&](int row, int col) -> const Color& {
+    return before[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
+  };
+  for (int n = 0; n < 3; ++n) {
+    for (int row = 0; row < rows; ++row) {
+      for (int i = 0; i < cols; ++i) line[static_cast<size_t>(i)] = at(row, i);
       Color sum(0);
-      for (int i = -r; i <= r; ++i)
-        if (i >= 0 && i < length) sum += line[static_cast<size_t>(i)];
-      for (int i = 0; i < length; ++i) {
-        px_[index(k, i)] = sum * norm;
+      for (int i = 0; i <= std::min(r, cols - 1); ++i) sum += line[static_cast<size_t>(i)];
+      for (int i = 0; i < cols; ++i) {
+        at(row, i) = sum * norm;
         int add = i + r + 1, drop = i - r;
-        if (add < length) sum += line[static_cast<size_t>(add)];
+        if (add < cols) sum += line[static_cast<size_t>(add)];
         if (drop >= 0) sum -= line[static_cast<size_t>(drop)];
       }
     }
-  };
-  size_t w = static_cast<size_t>(width_);
-  size_t left = static_cast<size_t>(x0), top = static_cast<size_t>(y0);
-  for (int n = 0; n < 3; ++n) {
-    pass(y1 - y0 + 1, x1 - x0 + 1, [&](int row, int i) {
-      return (top + static_cast<size_t>(row)) * w + left + static_cast<size_t>(i);
-    });
-    pass(x1 - x0 + 1, y1 - y0 + 1, [&](int col, int i) {
-      return (top + static_cast<size_t>(i)) * w + left + static_cast<size_t>(col);
-    });
+    for (int row = 0; row < rows; ++row)
+      std::copy_n(&at(row, 0), cols, &before[static_cast<size_t>(row) * static_cast<size_t>(cols)]);
+    std::fill(sums.begin(), sums.end(), Color(0));
+    for (int i = 0; i <= std::min(r, rows - 1); ++i)
+      for (int k = 0; k < cols; ++k) sums[static_cast<size_t>(k)] += original(i, k);
+    for (int i = 0; i < rows; ++i) {
+      int add = i + r + 1, drop = i - r;
+      for (int k = 0; k < cols; ++k) {
+        Color& sum = sums[static_cast<size_t>(k)];
+        at(i, k) = sum * norm;
+        if (add < rows) sum += original(add, k);
+        if (drop >= 0) sum -= original(drop, k);
+      }
+    }
   }
 }
 
