@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #ifndef __EMSCRIPTEN__
@@ -42,10 +41,14 @@ struct Bitmap {
 };
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
+  // In one read: a character at a time cost a phone's browser tens of ms for the atlas.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !out.empty();
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  out.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 struct Face {
