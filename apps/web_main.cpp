@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/sdl/openal_audio.h"
 #include "platform/web/web_app.h"
+#include "platform/web/web_pictures.h"
 #include "platform/web/web_prefs.h"
 
 namespace {
@@ -63,6 +64,9 @@ int main() {
   engine::Engine& e = game->engine;
   e.log().echoToConsole = true;
   e.SetPreferences(std::make_unique<engine::LocalStoragePreferences>(
+      [&e](const std::string& line) { e.log().Write(line); }));
+  // The pictures the last visit's first frame drew are not drawn again.
+  engine::SetPictureStore(std::make_shared<engine::WebPictureStore>(
       [&e](const std::string& line) { e.log().Write(line); }));
   // No sound can play before the player's first touch, so the device waits for it too.
   e.audio().SetBackend(

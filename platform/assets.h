@@ -30,6 +30,23 @@ struct SliceBorder {
   bool sliced() const { return pixels > 0 && units > 0; }
 };
 
+// Pictures kept from an earlier run of the same build (the browser keeps the ones its first
+// frame drew between visits): a sprite takes its picture from the store instead of drawing it,
+// and offers the store what it drew. There is none unless one is set.
+class PictureStore {
+ public:
+  virtual ~PictureStore() = default;
+  // The kept picture called `name`, if there is a whole one.
+  virtual std::optional<Image> Find(const std::string& name) = 0;
+  virtual void Keep(const std::string& name, const Image& image) = 0;
+};
+void SetPictureStore(std::shared_ptr<PictureStore> store);
+
+// A picture as a store keeps it: "HRP1", width and height (32-bit little-endian), RGBA bytes.
+std::vector<std::uint8_t> PictureBytes(const Image& image);
+// The picture those bytes hold, or nothing when they are not one whole picture.
+std::optional<Image> PictureFromBytes(const std::uint8_t* data, std::size_t size);
+
 // A picture drawn on first use, so a headless run never pays for its pixels.
 class SpriteAsset {
  public:

@@ -12,6 +12,50 @@
   const again = document.getElementById("again");
 
   window.hordeStatus = "loading";
+
+  // The pictures this build's game drew for its first frame on an earlier visit (kept in a
+  // cache named after the build, which dist.cmake stamps here), read while the game downloads;
+  // the game takes them instead of drawing them, and offers what it draws until the first frame.
+  const PICTURES = "horde-pictures-@HORDE_BUILD_ID@";
+  const pictures = (window.hordePictures = {
+    found: new Map(),
+    kept: new Map(),
+    used: 0,
+    keeping: "caches" in window,
+  });
+  const picturesRead = (async () => {
+    if (!pictures.keeping) return;
+    try {
+      const cache = await caches.open(PICTURES);
+      await Promise.all(
+        (await cache.keys()).map(async (request) => {
+          const name = decodeURIComponent(new URL(request.url).pathname.split("/").pop());
+          const kept = await cache.match(request);
+          if (kept) pictures.found.set(name, new Uint8Array(await kept.arrayBuffer()));
+        }),
+      );
+    } catch (e) {
+      console.warn("pictures: not read (" + e.message + ")"); // the game draws them
+    }
+  })();
+
+  // After the first frame: what it drew goes to this build's cache, older builds' caches go.
+  async function keepPictures() {
+    pictures.keeping = false;
+    const kept = [...pictures.kept];
+    pictures.kept.clear();
+    console.log(`horde: pictures: ${pictures.used} from an earlier visit, ${kept.length} kept for the next`);
+    if (!("caches" in window)) return;
+    try {
+      const cache = await caches.open(PICTURES);
+      for (const [name, bytes] of kept)
+        await cache.put(new Request("pictures/" + encodeURIComponent(name)), new Response(bytes));
+      for (const name of await caches.keys())
+        if (name.startsWith("horde-pictures-") && name !== PICTURES) await caches.delete(name);
+    } catch (e) {
+      console.warn("pictures: not kept (" + e.message + ")"); // drawn again next time
+    }
+  }
   const AWAY = "paused: touch to play on"; // the player looked away (WebApp::kPausedStatus)
 
   function show(text, { progress = null, button = false, over = false } = {}) {
@@ -32,6 +76,7 @@
       canvas.focus();
       keepOffline();
       setTimeout(pauseIfSideways); // after this frame, not inside it
+      if (pictures.keeping) setTimeout(keepPictures);
     } else if (status === "stopped") {
       show("Thanks for playing.", { button: true });
     } else if (status === AWAY) {
@@ -101,8 +146,33 @@
       : null;
   compiled?.catch(() => {}); // said when the game asks for it
 
+  // The drawing context is made while the game downloads (making one holds a phone's page for
+  // tens of ms), at the size the game gives the canvas (WebApp::MeasureCanvas: CSS pixels times
+  // the device's ratio, at most 2) and with the game's attributes (WebApp::Start): the game's
+  // own request then takes this context.
+  {
+    const box = canvas.getBoundingClientRect();
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
+    canvas.width = Math.max(1, Math.round(box.width * ratio));
+    canvas.height = Math.max(1, Math.round(box.height * ratio));
+    canvas.getContext("webgl2", {
+      alpha: false,
+      depth: true,
+      stencil: false,
+      antialias: true,
+      powerPreference: "high-performance",
+    });
+  }
+
   window.Module = {
     canvas,
+    // main() waits for the kept pictures, which are mostly read by the time the game arrives.
+    preRun: [
+      () => {
+        Module.addRunDependency("pictures");
+        picturesRead.finally(() => Module.removeRunDependency("pictures"));
+      },
+    ],
     ...(compiled && {
       instantiateWasm(imports, receive) {
         compiled

@@ -1,7 +1,8 @@
 # Puts the playable page together: the page's files from PAGE, game.js, game.wasm and game.data
 # from BUILD, into DIST, each with brotli and gzip copies beside it. The offline worker (sw.js)
-# is stamped with a version made from every file's content, so a new build replaces what players'
-# browsers keep, and an unchanged one does not make them fetch it again.
+# and the page's script (shell.js) are stamped with a version made from every file's content, so a
+# new build replaces what players' browsers keep, and an unchanged one does not make them fetch it
+# again.
 #   cmake -DPAGE=web -DBUILD=build/web -DDIST=build/web-dist -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -46,6 +47,8 @@ list(TRANSFORM cached PREPEND "\"")
 list(TRANSFORM cached APPEND "\"")
 list(JOIN cached ", " HORDE_CACHED_FILES)
 configure_file(${PAGE}/sw.js ${DIST}/sw.js @ONLY)
+# The page names the cache of pictures after the build too.
+configure_file(${PAGE}/shell.js ${DIST}/shell.js @ONLY)
 execute_process(COMMAND node ${CMAKE_CURRENT_LIST_DIR}/compress.mjs ${DIST} RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "dist.cmake: compressing the page's files failed")
