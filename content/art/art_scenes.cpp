@@ -511,10 +511,23 @@ const ThemeArt& ThemeOf(int theme) {
 engine::Color ThemeFogColor(int theme) { return Hex(ThemeOf(theme).fog); }
 
 engine::Image DrawThemeBackground(int theme, int w, int h) {
-  Canvas c(w, h, ThemeFogColor(theme));
-  c.CoverView(kW, kH);
+  // Every sky ends with the flat fog over all below the horizon, so only the rows down to just
+  // past it are drawn; the rest repeat the last of them, a row of fog.
+  Canvas view(w, 1);
+  view.CoverView(kW, kH, h);
+  const float below = view.origin().y + (kHorizon + 2) * view.scale();
+  const int rows = std::clamp(static_cast<int>(std::ceil(below)) + 1, 1, h);
+  Canvas c(w, rows, ThemeFogColor(theme));
+  c.CoverView(kW, kH, h);
   ThemeOf(theme).sky(c);
-  return c.ToImage();
+  engine::Image img = c.ToImage();
+  const size_t row = static_cast<size_t>(img.width) * 4;
+  img.rgba.resize(row * static_cast<size_t>(h));
+  const std::uint8_t* fog = img.rgba.data() + row * static_cast<size_t>(rows - 1);
+  for (int y = rows; y < h; ++y)
+    std::copy_n(fog, row, img.rgba.data() + row * static_cast<size_t>(y));
+  img.height = h;
+  return img;
 }
 
 engine::Image DrawGroundTexture(int theme, int size) {

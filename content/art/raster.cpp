@@ -176,16 +176,20 @@ void Canvas::Touch(int x0, int y0, int x1, int y1) {
 }
 
 void Canvas::FitView(float w, float h) {
-  SetCentred(w, h, std::min(static_cast<float>(width_) / w, static_cast<float>(height_) / h));
+  SetCentred(w, h, std::min(static_cast<float>(width_) / w, static_cast<float>(height_) / h),
+             height_);
 }
 
-void Canvas::CoverView(float w, float h) {
-  SetCentred(w, h, std::max(static_cast<float>(width_) / w, static_cast<float>(height_) / h));
+void Canvas::CoverView(float w, float h) { CoverView(w, h, height_); }
+
+void Canvas::CoverView(float w, float h, int fullHeight) {
+  SetCentred(w, h, std::max(static_cast<float>(width_) / w, static_cast<float>(fullHeight) / h),
+             fullHeight);
 }
 
-void Canvas::SetCentred(float w, float h, float s) {
+void Canvas::SetCentred(float w, float h, float s, int height) {
   origin_ = {(static_cast<float>(width_) - w * s) * 0.5f,
-             (static_cast<float>(height_) - h * s) * 0.5f};
+             (static_cast<float>(height) - h * s) * 0.5f};
   scale_ = s;
 }
 

@@ -225,6 +225,8 @@ class Canvas {
   void FitView(float w, float h);
   // Maps a design area of w x h units so that it covers the whole canvas, centred.
   void CoverView(float w, float h);
+  // The same for a canvas that holds only the top rows of a picture `fullHeight` rows tall.
+  void CoverView(float w, float h, int fullHeight);
   void SetView(Vec2 origin, float scale) {
     origin_ = origin;
     scale_ = scale;
@@ -267,7 +269,7 @@ class Canvas {
 
  private:
   void Put(int x, int y, Color straight, float coverage, Blend blend);
-  void SetCentred(float w, float h, float scale);
+  void SetCentred(float w, float h, float scale, int height);
   // Pixel bounds of everything with coverage; x1 < 0 when nothing is drawn.
   void DrawnArea(int& x0, int& y0, int& x1, int& y1) const;
   // Widens the box of pixels that may hold anything by the pixels x0..x1, y0..y1.

@@ -26,8 +26,14 @@ EM_JS(int, horde_picture_keeping, (), {
   return globalThis.hordePictures && globalThis.hordePictures.keeping ? 1 : 0;
 });
 
-EM_JS(void, horde_picture_keep, (const char* name, const std::uint8_t* bytes, int size), {
-  globalThis.hordePictures.kept.set(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+// The header and the pixels go into one array, copied once.
+EM_JS(void, horde_picture_keep,
+      (const char* name, const std::uint8_t* header, int headerSize, const std::uint8_t* rgba,
+       int rgbaSize), {
+  var bytes = new Uint8Array(headerSize + rgbaSize);
+  bytes.set(HEAPU8.subarray(header, header + headerSize));
+  bytes.set(HEAPU8.subarray(rgba, rgba + rgbaSize), headerSize);
+  globalThis.hordePictures.kept.set(UTF8ToString(name), bytes);
 });
 // clang-format on
 
@@ -45,8 +51,9 @@ std::optional<Image> WebPictureStore::Find(const std::string& name) {
 
 void WebPictureStore::Keep(const std::string& name, const Image& image) {
   if (!horde_picture_keeping()) return;
-  const std::vector<std::uint8_t> bytes = PictureBytes(image);
-  horde_picture_keep(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  const std::vector<std::uint8_t> header = PictureBytes(Image{image.width, image.height, {}});
+  horde_picture_keep(name.c_str(), header.data(), static_cast<int>(header.size()),
+                     image.rgba.data(), static_cast<int>(image.rgba.size()));
 }
 
 }  // namespace engine
