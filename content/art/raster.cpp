@@ -228,11 +228,14 @@ Canvas Canvas::Silhouette(Color color) const {
   Canvas out(width_, height_);
   out.origin_ = origin_;
   out.scale_ = scale_;
-  if (touchedX1_ >= touchedX0_) out.Touch(touchedX0_, touchedY0_, touchedX1_, touchedY1_);
-  for (size_t i = 0; i < px_.size(); ++i) {
-    float a = px_[i].a * color.a;
-    out.px_[i] = Color(color.r * a, color.g * a, color.b * a, a);
-  }
+  if (touchedX1_ < touchedX0_) return out;
+  out.Touch(touchedX0_, touchedY0_, touchedX1_, touchedY1_);
+  for (int y = touchedY0_; y <= touchedY1_; ++y)
+    for (int x = touchedX0_; x <= touchedX1_; ++x) {
+      size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+      float a = px_[i].a * color.a;
+      out.px_[i] = Color(color.r * a, color.g * a, color.b * a, a);
+    }
   return out;
 }
 
