@@ -1,13 +1,14 @@
 // How the browser game meets a phone, measured in Debian's Chromium as a 390 x 844 phone at three
 // device pixels per CSS pixel: bytes on the wire for a first visit, the first drawn frame cold and
 // warm at 1x and 4x CPU (4x stands for a mid-range phone), the same over a slow 4G link, the
-// game's frame callback over 20 s of play, the drawing buffer, and the frame rate on faster
-// screens. Prints one line per figure. A benchmark, not a test: scripts/bench-web runs it.
+// game's frame callback over 20 s of play, the drawing buffer, the restart's reload frame, and
+// the frame rate on faster screens. Prints one line per figure. A benchmark, not a test: scripts/bench-web runs it.
 // Software GL on a shared machine makes the frame rates at ratio 3 a measure of the machine's
 // load more than of the game; the frame callback and the pacing figures are the game's own.
 //   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3;
-//                                            ONLY=bytes,first,slow,play,pacing,profile,
-//                                            playprofile; PROFILE_OUT=FILE keeps a profile)
+//                                            ONLY=bytes,first,slow,play,restart,pacing,
+//                                            profile,playprofile; PROFILE_OUT=FILE keeps a
+//                                            profile)
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -185,6 +186,49 @@ async function play(browser, url, seconds, { cpu = 4, profile = false, glCalls =
   }
 }
 
+// The restart: a round played until it is lost, then the panel's restart button tapped; the
+// longest frame callback of the next two seconds is the frame that reloads the scene.
+async function restartFrame(browser, url, cpu) {
+  const p = await newPhone(browser, { cpu });
+  try {
+    const { page, cdp } = p;
+    // A player past the lessons, whose rounds bring the horde in numbers.
+    await p.context.addInitScript(() => localStorage.setItem("horde-run:CurrentRound", "9"));
+    await firstFrame(p, url);
+    await h.until(
+      () => h.query.object(page, "LoadingPanel"),
+      (o) => !o.found || o.y + o.height <= 0,
+      "the menu",
+      60000,
+    );
+    const box = await h.canvasBox(page);
+    await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
+    // Standing still, the horde wins.
+    await h.until(
+      () => h.query.object(page, "RestartButton"),
+      (o) => o.found && o.active && o.y >= 0 && o.y + o.height <= box.height,
+      "the lost round's restart button",
+      120000,
+    );
+    await page.waitForTimeout(1500); // the panel settles
+    const button = await h.query.object(page, "RestartButton");
+    await page.evaluate(() => {
+      window.benchCallbacks = [];
+      window.benchRecord = true;
+    });
+    await h.touch.tap(cdp, page, button.x + button.width / 2, button.y + button.height / 2);
+    await page.waitForTimeout(2000);
+    const times = await page.evaluate(() => {
+      window.benchRecord = false;
+      return window.benchCallbacks;
+    });
+    if (times.length === 0) throw new Error("no frame after the restart");
+    return Math.max(...times);
+  } finally {
+    await p.context.close();
+  }
+}
+
 // The game's frames a second on a display of `hz`, counted against the display's own clock (one
 // refresh per callback), so that a machine too loaded to keep up does not hide the pacing.
 async function paced(browser, url, hz) {
@@ -250,7 +294,7 @@ async function startProfile(browser, url) {
   }
 }
 
-// ONLY=bytes,first,slow,play,pacing,profile,playprofile measures just those (the profiles only
+// ONLY=bytes,first,slow,play,restart,pacing,profile,playprofile measures just those (the profiles only
 // when asked).
 const only = process.env.ONLY ? new Set(process.env.ONLY.split(",")) : null;
 const wanted = (name) => (!only && !name.endsWith("profile")) || only?.has(name);
@@ -302,6 +346,13 @@ try {
     const calls = counted.gl.reduce((sum, [, n]) => sum + n, 0);
     console.log(`WebGL calls per frame callback: ${calls.toFixed(1)}`);
     for (const [name, n] of counted.gl) console.log(`  ${n.toFixed(1).padStart(7)}  ${name}`);
+  }
+  if (wanted("restart")) {
+    for (const cpu of [1, 4]) {
+      const frames = [];
+      for (let i = 0; i < runs; ++i) frames.push(await restartFrame(browser, local.url, cpu));
+      console.log(`restart frame at ${cpu}x CPU: ${Math.round(median(frames))} ms`);
+    }
   }
   if (wanted("profile")) {
     const { first, top } = await startProfile(browser, local.url);

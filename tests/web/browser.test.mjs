@@ -30,6 +30,21 @@ function assertPicture(m, what) {
   assert.ok(m.spread >= 0.02, `${what} is flat: ${JSON.stringify(m)}`);
 }
 
+// The share of a PNG's pixels that are magenta (a kept picture planted by a test).
+const magentaShare = (png) =>
+  analysis.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] > 180 && d[i + 1] < 90 && d[i + 2] > 180) ++n;
+    return n / (d.length / 4);
+  }, png.toString("base64"));
+
 const centre = (box, r) => ({ x: box.left + r.x + r.width / 2, y: box.top + r.y + r.height / 2 });
 
 const audioStates = (page) =>
@@ -529,6 +544,84 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       own.stop();
     }
   });
+
+  test("the pictures a first frame drew are kept for the next visit of the same build only", () =>
+    withPhone({}, async ({ page, lines }) => {
+      const keptLine = () => lines.find((l) => l.startsWith("horde: pictures: "));
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      await h.until(keptLine, (l) => l, "the first visit's pictures line");
+      assert.match(keptLine(), /^horde: pictures: 0 from an earlier visit, [1-9]\d* kept for the next$/);
+      const cacheNames = () => page.evaluate(() => caches.keys());
+      const [name] = await h.until(
+        async () => (await cacheNames()).filter((n) => n.startsWith("horde-pictures-")),
+        (names) => names.length === 1,
+        "this build's picture cache",
+      );
+      const keptNames = () =>
+        page.evaluate(async (n) => {
+          const cache = await caches.open(n);
+          return (await cache.keys()).map((r) => decodeURIComponent(r.url.split("/").pop()));
+        }, name);
+      const kept = await h.until(keptNames, (k) => k.some((n) => n.startsWith("theme_bg_")), "the sky kept");
+
+      // Every sky stood in for by a magenta one in this build's cache, a picture cut short, and
+      // green skies under an older build's name, which must be neither read nor left behind.
+      const broken = kept.find((n) => !n.startsWith("theme_bg_"));
+      await page.evaluate(
+        async ([n, cutShort]) => {
+          const plain = (rgba) => {
+            const sky = new Uint8Array(12 + 512 * 1024 * 4);
+            sky.set([72, 82, 80, 49, 0, 2, 0, 0, 0, 4, 0, 0]); // "HRP1", 512, 1024
+            for (let i = 12; i < sky.length; i += 4) sky.set(rgba, i);
+            return sky;
+          };
+          const sky = plain([255, 0, 255, 255]);
+          const older = plain([0, 255, 0, 255]);
+          const put = async (cache, picture, bytes) =>
+            (await caches.open(cache)).put(new Request("pictures/" + picture), new Response(bytes));
+          for (const t of [0, 1, 2]) {
+            await put(n, "theme_bg_" + t, sky);
+            await put("horde-pictures-0123456789abcdef", "theme_bg_" + t, older);
+          }
+          if (cutShort) await put(n, cutShort, sky.subarray(0, 4000));
+        },
+        [name, broken],
+      );
+      lines.length = 0;
+      await page.reload();
+      await h.waitRunning(page, lines);
+      await h.until(keptLine, (l) => l, "the second visit's pictures line");
+      assert.match(keptLine(), /^horde: pictures: [1-9]\d* from an earlier visit/);
+      if (broken)
+        assert.ok(
+          lines.includes(`pictures: the kept ${broken} is not a whole picture; drawn again`),
+          lines.join("\n"),
+        );
+      await waitMenuReady(page);
+      const sky = await page.screenshot({ clip: { x: 0, y: 0, width: h.phone.width, height: 60 } });
+      h.saveShot("web-kept-sky.png", sky);
+      const magenta = await magentaShare(sky);
+      assert.ok(magenta > 0.5, `the sky is not the kept one: ${magenta} of it magenta`);
+      const names = await h.until(
+        cacheNames,
+        (all) => !all.includes("horde-pictures-0123456789abcdef"),
+        "the older build's pictures to go",
+      );
+      assert.ok(names.includes(name), names.join(", "));
+      if (broken) {
+        const size = await h.until(
+          () =>
+            page.evaluate(
+              async ([n, b]) => (await (await (await caches.open(n)).match("pictures/" + b)).arrayBuffer()).byteLength,
+              [name, broken],
+            ),
+          (bytes) => bytes > 4000,
+          "the picture cut short kept again whole",
+        );
+        assert.equal((size - 12) % 4, 0);
+      }
+    }));
 
   test("a game that cannot be fetched says so over the canvas", () =>
     withPhone({}, async ({ page }) => {
