@@ -294,8 +294,8 @@ async function startProfile(browser, url) {
   }
 }
 
-// ONLY=bytes,first,slow,play,restart,pacing,profile,playprofile measures just those (the profiles only
-// when asked).
+// ONLY=bytes,first,slow,play,restart,pacing,profile,playprofile measures just those (the
+// profiles only when asked).
 const only = process.env.ONLY ? new Set(process.env.ONLY.split(",")) : null;
 const wanted = (name) => (!only && !name.endsWith("profile")) || only?.has(name);
 
