@@ -14,27 +14,39 @@ float Wrap360(float degrees) {
 }  // namespace
 
 Quat QuatFromEuler(Vec3 e) {
-  // The turn about z, then x, then y, each an axis-angle quaternion. Every opponent poses seven
-  // joints a frame with this, so the product is written out below; it keeps the result of the
-  // plain product bit for bit.
+  // The turn about z, then x, then y, each an axis-angle quaternion: qy * qx * qz. Every
+  // opponent poses seven joints a frame with this, so the product is written out, keeping the
+  // plain product's result bit for bit (a test holds the two together).
   if (e.x == 0 && e.y == 0 && e.z == 0) return Quat(1, 0, 0, 0);  // what it gives, signs too
   const Vec3 half = glm::radians(e) * 0.5f;
-  const float sx = std::sin(half.x), cx = std::cos(half.x);
-  const float sy = std::sin(half.y), cy = std::cos(half.y);
-  const float sz = std::sin(half.z), cz = std::cos(half.z);
-  // Sines this large keep every product below far from underflow (no float's cosine is under
-  // 1.6e-9 in size).
-  constexpr float kLargeEnough = 1e-12f;
-  if (!(std::abs(sx) >= kLargeEnough && std::abs(sy) >= kLargeEnough &&
-        std::abs(sz) >= kLargeEnough)) {
-    // A zero (or tiny, or not finite) angle: the terms the written-out product leaves away are
-    // zeros whose signs can still reach the result, so multiply in full.
+  // sin(+-0) is +-0 and cos(+-0) is 1; poses are full of zero angles.
+  float sx = half.x, cx = 1, sy = half.y, cy = 1, sz = half.z, cz = 1;
+  if (half.x != 0) {
+    sx = std::sin(half.x);
+    cx = std::cos(half.x);
+  }
+  if (half.y != 0) {
+    sy = std::sin(half.y);
+    cy = std::cos(half.y);
+  }
+  if (half.z != 0) {
+    sz = std::sin(half.z);
+    cz = std::cos(half.z);
+  }
+  const auto plain = [&] {
     const Quat qz(cz, Vec3(0, 0, 1) * sz), qx(cx, Vec3(1, 0, 0) * sx), qy(cy, Vec3(0, 1, 0) * sy);
     return glm::normalize(qy * qx * qz);
-  }
-  // Every term dropped here is a signed zero added to a non-zero term, which leaves it as it is.
+  };
+  if (!std::isfinite(e.x + e.y + e.z)) return plain();
+  // The plain product's other terms have a zero factor (the axes' zero components). A zero
+  // added to a non-zero sum leaves it as it is, so the two agree wherever this one gives no
+  // zero component; where it does, only the zero's sign may differ.
   const float w = cy * cx, x = cy * sx, y = sy * cx, z = -(sy * sx);
-  return glm::normalize(Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz));
+  const Quat q(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
+  if (q.w != 0 && q.x != 0 && q.y != 0 && q.z != 0) return glm::normalize(q);
+  // A turn about x alone: the plain product's zeros all come out +0.
+  if (e.y == 0 && e.z == 0 && sx != 0) return glm::normalize(Quat(cx, sx, 0, 0));
+  return plain();
 }
 
 Vec3 EulerFromQuat(Quat q) {
