@@ -109,6 +109,11 @@ void Transform::setRotation(Quat world) {
 
 Vec3 Transform::lossyScale() const { return world().scale; }
 
+Transform::Placement Transform::placement() const {
+  const World& w = world();
+  return {w.position, w.rotation, w.scale};
+}
+
 void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
   const Vec3 dir = worldPoint - world().position;
   if (glm::length(dir) < 1e-6f) return;
@@ -150,10 +155,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                       ps.z != 0 ? worldScale.z / ps.z : 0);
   }
   owner_.RefreshActiveInHierarchy(parent_ ? parent_->gameObject().activeInHierarchy() : true);
-}
-
-Transform& Transform::GetChild(int index) const {
-  return *children_.at(static_cast<std::size_t>(index));
 }
 
 Transform* Transform::Find(std::string_view childName) const {

@@ -55,6 +55,13 @@ class Transform {
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void setEulerAngles(Vec3 e) { setRotation(QuatFromEuler(e)); }
   Vec3 lossyScale() const;
+  // The three at once, from one look up the parents.
+  struct Placement {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  Placement placement() const;
   Vec3 forward() const { return Forward(rotation()); }
   Vec3 right() const { return Right(rotation()); }
   Vec3 up() const { return Up(rotation()); }
@@ -67,7 +74,7 @@ class Transform {
   // Re-parents; with worldPositionStays the world placement is kept, else the local one.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
-  Transform& GetChild(int index) const;
+  Transform& GetChild(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
   const std::vector<Transform*>& children() const { return children_; }
   Transform* Find(std::string_view childName) const;  // direct child by name
 

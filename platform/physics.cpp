@@ -392,28 +392,9 @@ void Collider::Awake() { engine().physics().Add(*this); }
 
 void Collider::OnDestroy() { engine().physics().Remove(*this); }
 
-namespace {
-
-// World position, rotation and lossy scale in one walk up the parents (the Transform's own
-// accessors walk once each, and position walks again for every parent), same sums in the same
-// order.
-struct Placement {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-};
-
-Placement WorldPlacement(const Transform& t) {
-  if (!t.parent()) return {t.localPosition, t.localRotation, t.localScale};
-  const Placement p = WorldPlacement(*t.parent());
-  return {p.position + p.rotation * (p.scale * t.localPosition), p.rotation * t.localRotation,
-          p.scale * t.localScale};
-}
-
-}  // namespace
-
 WorldBox BoxCollider::worldBox() const {
-  const Placement p = WorldPlacement(transform());
+  // The transform keeps its placement while nothing up its chain moves: most colliders stand.
+  const Transform::Placement p = transform().placement();
   return WorldBox{p.position + p.rotation * (p.scale * center), Abs(p.scale * size) * 0.5f,
                   p.rotation};
 }
