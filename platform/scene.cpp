@@ -40,6 +40,8 @@ GameObject& Scene::Instantiate(const Template& t, Transform* parent) {
 
 void Scene::Register(Component& c) {
   components_.push_back(&c);
+  updaters_.push_back(&c);
+  fixedUpdaters_.push_back(&c);
   pendingStart_.push_back(&c);
   if (buildDepth_ > 0) {
     pendingWake_.push_back(&c);
@@ -110,12 +112,23 @@ bool Runs(const Component* c) {
 }
 }  // namespace
 
-void Scene::RunFixedUpdate() {
-  const std::size_t n = components_.size();
+// Walks `list` in creation order, calling `hook` on each component that runs. A component
+// whose class has no hook of its own says so the first time (the base clears `flag`) and
+// leaves the list, so a frame does not walk the scene's hundreds of components that never act.
+template <class Hook>
+void Scene::RunHook(std::vector<Component*>& list, bool Component::*flag, Hook hook) {
+  const std::size_t n = list.size();  // components added by a hook wait for the next frame
+  bool quiet = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->fixedUpdates_ && c->started_ && Runs(c)) c->FixedUpdate();
+    Component* c = list[i];
+    if (c && c->*flag && c->started_ && Runs(c)) hook(*c);
+    quiet = quiet || !c || !(c->*flag);
   }
+  if (quiet) std::erase_if(list, [flag](const Component* c) { return !c || !(c->*flag); });
+}
+
+void Scene::RunFixedUpdate() {
+  RunHook(fixedUpdaters_, &Component::fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunStart() {
@@ -132,11 +145,7 @@ void Scene::RunStart() {
 }
 
 void Scene::RunUpdate() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->updates_ && c->started_ && Runs(c)) c->Update();
-  }
+  RunHook(updaters_, &Component::updates_, [](Component& c) { c.Update(); });
 }
 
 void Scene::RequestDestroy(GameObject& obj, float delaySeconds) {
@@ -215,7 +224,7 @@ void Scene::CompactLists() {
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return !c->gameObject().life()->alive; }),
                     components_.end());
-  for (auto* list : {&pendingWake_, &pendingStart_})
+  for (auto* list : {&pendingWake_, &pendingStart_, &updaters_, &fixedUpdaters_})
     std::erase_if(*list, [](Component* c) { return !c->gameObject().life()->alive; });
   objects_.erase(
       std::remove_if(objects_.begin(), objects_.end(),

@@ -67,12 +67,16 @@ class Scene {
   void RemoveNow(GameObject& root);
   void CollectSubtree(GameObject& obj, std::vector<GameObject*>& out);
   void CompactLists();
+  template <class Hook>
+  void RunHook(std::vector<Component*>& list, bool Component::*flag, Hook hook);
 
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingWake_;
   std::vector<Component*> pendingStart_;  // in creation order, like components_
+  // Those that may still have an Update or a FixedUpdate of their own, in creation order.
+  std::vector<Component*> updaters_, fixedUpdaters_;
   std::vector<GameObject*> pendingDestroy_;
   struct Delayed {
     Ref<GameObject> obj;

@@ -106,18 +106,31 @@ TEST(SceneLifecycle, HiddenObjectWakesWhenFirstShown) {
   EXPECT_EQ(log[log.size() - 2], "a.OnDisable");
 }
 
-// Adds a journal of its own when it starts, to an object made then.
-class StartSpawner : public engine::Component {
+// Adds a journal of its own to an object made then: when it starts, or in its first Update.
+class Spawner : public engine::Component {
  public:
-  explicit StartSpawner(std::vector<std::string>& log) : log_(log) {}
+  enum class When { Start, Update };
+  Spawner(std::vector<std::string>& log, When when, std::string made)
+      : log_(log), when_(when), made_(std::move(made)) {}
   void Start() override {
     log_.push_back("spawner.Start");
-    scene().CreateObject("spawned").AddComponent<Journal>(log_, "spawned");
+    if (when_ == When::Start) Spawn();
   }
-  engine::Scene& scene() const { return gameObject().scene(); }
+  void Update() override {
+    if (when_ != When::Update) return;
+    log_.push_back("spawner.Update");
+    if (!spawned_) Spawn();
+  }
 
  private:
+  void Spawn() {
+    spawned_ = true;
+    gameObject().scene().CreateObject(made_).AddComponent<Journal>(log_, made_);
+  }
   std::vector<std::string>& log_;
+  When when_;
+  std::string made_;
+  bool spawned_ = false;
 };
 
 TEST(SceneLifecycle, EachComponentStartsOnceInCreationOrderWhenItFirstRuns) {
@@ -127,7 +140,7 @@ TEST(SceneLifecycle, EachComponentStartsOnceInCreationOrderWhenItFirstRuns) {
   auto& hidden = e.scene().CreateObject("hidden");
   hidden.SetActive(false);
   hidden.AddComponent<Journal>(log, "hidden");
-  e.scene().CreateObject("spawner").AddComponent<StartSpawner>(log);
+  e.scene().CreateObject("spawner").AddComponent<Spawner>(log, Spawner::When::Start, "spawned");
   e.scene().CreateObject("plain").AddComponent<Journal>(log, "plain");
   log.clear();
   h.frameTime = 0.02f;  // one physics step a frame
@@ -147,6 +160,45 @@ TEST(SceneLifecycle, EachComponentStartsOnceInCreationOrderWhenItFirstRuns) {
   EXPECT_EQ(log, (std::vector<std::string>{"hidden.FixedUpdate", "plain.FixedUpdate",
                                            "spawned.FixedUpdate", "hidden.Update", "plain.Update",
                                            "spawned.Update"}));
+}
+
+// A component with no Update or FixedUpdate of its own.
+class Quiet : public engine::Component {};
+
+// Updates run in creation order among the components that have them, whatever quiet ones lie
+// between, stop for a hidden object or one whose removal is asked for, and come back when it is
+// shown; one added by an Update runs from the next frame.
+TEST(SceneLifecycle, UpdatesGoInCreationOrderPastComponentsThatHaveNone) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still writes to it
+  Engine e;
+  engine::Headless h(e);
+  h.frameTime = 0.02f;  // one physics step a frame
+  auto& a = e.scene().CreateObject("a");
+  a.AddComponent<Quiet>();
+  a.AddComponent<Journal>(log, "a");
+  e.scene().CreateObject("q").AddComponent<Quiet>();
+  e.scene().CreateObject("spawner").AddComponent<Spawner>(log, Spawner::When::Update, "late");
+  auto& b = e.scene().CreateObject("b");
+  b.AddComponent<Journal>(log, "b");
+  b.AddComponent<Quiet>();
+  h.Step();
+  log.clear();
+  h.Step();
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "late.Start", "a.Update",
+                                      "spawner.Update", "b.Update", "late.Update"}));
+  log.clear();
+  a.SetActive(false);
+  b.Destroy();
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.OnDisable", "late.FixedUpdate", "spawner.Update",
+                                           "late.Update", "b.OnDisable", "b.OnDestroy"}));
+  log.clear();
+  a.SetActive(true);
+  e.scene().CreateObject("quietLast").AddComponent<Quiet>();
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.OnEnable", "a.FixedUpdate", "late.FixedUpdate",
+                                           "a.Update", "spawner.Update", "late.Update"}));
 }
 
 TEST(SceneRemoval, TakesEffectAtEndOfFrameAndHandlesTurnNull) {
