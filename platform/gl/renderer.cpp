@@ -651,9 +651,11 @@ void Renderer::Impl::UploadInstances() {
       ++last;
     const std::size_t offset = (instanceBytes.size() + align - 1) / align * align;
     instanceBytes.resize(offset + static_cast<std::size_t>(last - first) * sizeof(Instance));
-    auto* out = reinterpret_cast<Instance*>(instanceBytes.data() + offset);
-    for (int i = first; i < last; ++i)
-      *out++ = collected[static_cast<std::size_t>(items[static_cast<std::size_t>(i)].instance)];
+    std::uint8_t* out = instanceBytes.data() + offset;
+    for (int i = first; i < last; ++i, out += sizeof(Instance))
+      std::memcpy(out,
+                  &collected[static_cast<std::size_t>(items[static_cast<std::size_t>(i)].instance)],
+                  sizeof(Instance));
     draws.push_back({first, last, static_cast<GLintptr>(offset)});
     first = last;
   }
