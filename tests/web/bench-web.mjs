@@ -2,7 +2,8 @@
 // device pixels per CSS pixel: bytes on the wire for a first visit, the first drawn frame cold and
 // warm at 1x and 4x CPU (4x stands for a mid-range phone), the same over a slow 4G link, the
 // game's frame callback over 20 s of play, the drawing buffer, the restart's reload frame, and
-// the frame rate on faster screens. Prints one line per figure. A benchmark, not a test: scripts/bench-web runs it.
+// the frame rate on faster screens. Prints one line per figure. A benchmark, not a test:
+// scripts/bench-web runs it.
 // Software GL on a shared machine makes the frame rates at ratio 3 a measure of the machine's
 // load more than of the game; the frame callback and the pacing figures are the game's own.
 //   node tests/web/bench-web.mjs [DIST]     (RUNS=N loads per first-frame figure, default 3;
@@ -88,7 +89,7 @@ async function firstFrames(browser, url, cpu) {
   const cold = [];
   const warm = [];
   for (let i = 0; i < runs; ++i) {
-    const p = await newPhone(browser, { cpu, glCalls: profile });
+    const p = await newPhone(browser, { cpu });
     try {
       cold.push(await firstFrame(p, url));
       await p.page.evaluate(() => navigator.serviceWorker?.ready);
