@@ -141,12 +141,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
+  const int drawables = owner_.drawablesBelow_;
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->owner_.CountDrawables(-drawables);
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->owner_.CountDrawables(drawables);
+  }
   if (worldPositionStays) {
     setPosition(worldPos);
     setRotation(worldRot);
@@ -177,7 +182,15 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   components_.push_back(std::move(c));
   found_.clear();
+  if (ref.draws_) CountDrawables(1);
   scene_.Register(ref);
+}
+
+void GameObject::CountDrawables(int count) {
+  if (count == 0) return;
+  for (GameObject* o = this; o;
+       o = o->transform_.parent_ ? &o->transform_.parent_->owner_ : nullptr)
+    o->drawablesBelow_ += count;
 }
 
 void GameObject::SetActive(bool active) {

@@ -170,6 +170,9 @@ class GameObject {
       child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether this object or any below it has something the renderer draws, so that a frame's
+  // walk of the scene can pass over the many subtrees that draw nothing.
+  bool drawsInSubtree() const { return drawablesBelow_ > 0; }
 
   const LifeToken& life() const { return life_; }
   Ref<GameObject> ref() { return Ref<GameObject>(this, life_); }
@@ -181,6 +184,8 @@ class GameObject {
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
   void RefreshActiveInHierarchy(bool parentActive);
+  // Adds `count` to the drawables kept by this object and each of its parents.
+  void CountDrawables(int count);
 
   // Lookups by type ask the type system once per object and type, not on every call; adding a
   // component forgets what was found.
@@ -212,6 +217,7 @@ class GameObject {
   mutable std::vector<Found> found_;
   LifeToken life_ = std::make_shared<Life>();
   std::uint64_t creationOrder_ = 0;
+  int drawablesBelow_ = 0;  // on this object and its descendants
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
@@ -267,10 +273,16 @@ class Component {
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
+ protected:
+  // For the components the renderer draws, which their objects count.
+  struct Draws {};
+  explicit Component(Draws) : draws_(true) {}
+
  private:
   friend class GameObject;
   friend class Scene;
   GameObject* owner_ = nullptr;
+  const bool draws_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;

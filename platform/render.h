@@ -20,7 +20,7 @@ class Camera : public Component {
 class Drawable : public Component {
  public:
   enum class Kind { Mesh, Sprite, Particles };
-  explicit Drawable(Kind kind) : drawableKind(kind) {}
+  explicit Drawable(Kind kind) : Component(Draws{}), drawableKind(kind) {}
   const Kind drawableKind;
 };
 

@@ -192,6 +192,7 @@ void Scene::RemoveNow(GameObject& root) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
     root.transform_.parent_ = nullptr;
+    p->gameObject().CountDrawables(-root.drawablesBelow_);
   }
   needsCompact_ = true;
 }

@@ -545,7 +545,7 @@ void Renderer::Impl::Purge() {
 }
 
 void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
-  if (!obj.activeInHierarchy()) return;
+  if (!obj.activeInHierarchy() || !obj.drawsInSubtree()) return;
   // Worked out only for an object that draws or has children: most leaves do neither.
   std::optional<Mat4> placed;
   auto worldOf = [&]() -> const Mat4& {

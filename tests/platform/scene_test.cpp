@@ -11,6 +11,8 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/particles.h"
+#include "platform/render.h"
 
 namespace {
 
@@ -578,3 +580,57 @@ TEST(ComponentLookup, FindsByTypeOrBaseInOrderAndSeesLaterAdditions) {
 }
 
 }  // namespace
+
+// The renderer passes over every subtree said to draw nothing, so the mark must agree with what
+// the tree holds after each kind of change: components added, objects made under a parent,
+// re-parented (to another parent, to the root), hidden, and removed with or without a parent.
+TEST(SceneDrawables, EachObjectKnowsWhetherAnythingBelowItDraws) {
+  Engine e;
+  engine::Headless h(e);
+  engine::Scene& s = e.scene();
+  auto& a = s.CreateObject("a");
+  auto& b = s.CreateObject("b");
+  auto& arm = s.CreateObject("arm", &a.transform());
+  auto& hand = s.CreateObject("hand", &arm.transform());
+  auto& plain = s.CreateObject("plain", &b.transform());
+  std::vector<engine::Ref<GameObject>> all = {a.ref(), b.ref(), arm.ref(), hand.ref(), plain.ref()};
+  auto check = [&](const char* step) {
+    for (const engine::Ref<GameObject>& o : all) {
+      if (!o) continue;
+      std::vector<engine::Drawable*> below;
+      o->GetComponentsInChildren<engine::Drawable>(below, true);
+      EXPECT_EQ(o->drawsInSubtree(), !below.empty()) << step << ": " << o->name;
+    }
+  };
+  check("nothing draws");
+  hand.AddComponent<Label>();
+  check("a component that does not draw");
+  hand.AddComponent<engine::MeshRenderer>();
+  check("a mesh deep down");
+  auto& late = s.CreateObject("late", &hand.transform());
+  all.push_back(late.ref());
+  late.AddComponent<engine::SpriteRenderer>();
+  check("a picture under it");
+  arm.transform().SetParent(&b.transform());
+  check("moved to the other root");
+  hand.transform().SetParent(nullptr, false);
+  check("out to the root");
+  hand.transform().SetParent(&plain.transform());
+  check("back under a leaf");
+  b.SetActive(false);
+  check("hidden still holds what it draws");
+  b.SetActive(true);
+  late.Destroy();
+  h.Step();
+  check("one of two drawing objects removed");
+  hand.Destroy();
+  h.Step();
+  check("the last drawing object removed");
+  auto& spark = s.CreateObject("spark", &a.transform());
+  all.push_back(spark.ref());
+  spark.AddComponent<engine::ParticleSystem>();
+  check("particles");
+  a.Destroy();
+  h.Step();
+  check("a drawing root removed");
+}
