@@ -1,9 +1,11 @@
 // Cost of a hit test over a menu-sized canvas: the game asks one before every shot.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/Format.h"
 #include "platform/engine.h"
 
 namespace {
@@ -38,5 +40,26 @@ void BM_UiRaycastAll(benchmark::State& state) {
   state.counters["elements"] = static_cast<double>(panels * 17 + 1);
 }
 BENCHMARK(BM_UiRaycastAll)->Arg(4)->Arg(16);
+
+// The frame-rate read-out's text, a different smoothed value each frame, against printf's
+// "%.7g" it used to call (which a browser runs in software long doubles).
+template <bool kPrintf>
+void BM_FrameRateText(benchmark::State& state) {
+  float fps = 59.0f;
+  for (auto _ : state) {
+    fps += (60.0f - fps) * 0.1f + 0.013f;
+    if constexpr (kPrintf) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.7g", static_cast<double>(fps));
+      benchmark::DoNotOptimize(b);
+    } else {
+      std::string text = horde::FormatGeneral(fps);
+      benchmark::DoNotOptimize(text);
+    }
+    if (fps > 61) fps = 59;
+  }
+}
+BENCHMARK(BM_FrameRateText<false>)->Name("BM_FrameRateText");
+BENCHMARK(BM_FrameRateText<true>)->Name("BM_FrameRateTextPrintf");
 
 }  // namespace
