@@ -45,12 +45,15 @@ struct MeshKey {
   int pass = kOpaque;
   const Mesh* mesh = nullptr;
   const SpriteAsset* texture = nullptr;
+  // When the renderer first met the mesh and the texture: sorting by these rather than by
+  // address keeps the draw order, and so the picture, the same from one run to the next.
+  std::uint64_t meshSeen = 0, textureSeen = 0;
   bool lit = true;
   bool fog = true;
   bool additive = false;
   // Within a pass untextured meshes come first: the program changes at most once.
   auto Tie() const {
-    return std::make_tuple(pass, texture != nullptr, mesh, texture, lit, fog, additive);
+    return std::make_tuple(pass, texture != nullptr, meshSeen, textureSeen, lit, fog, additive);
   }
   bool operator<(const MeshKey& o) const { return Tie() < o.Tie(); }
   bool operator==(const MeshKey& o) const { return Tie() == o.Tie(); }
@@ -91,6 +94,7 @@ struct MeshDraw {
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
+  std::uint64_t seen = 0;  // order of first use
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   bool indexed = false;
@@ -100,6 +104,7 @@ struct GpuMesh {
 
 struct GpuTexture {
   std::weak_ptr<const SpriteAsset> source;
+  std::uint64_t seen = 0;  // order of first use
   GLuint texture = 0;
   bool owned = false;   // an empty picture borrows the white texture
   bool opaque = false;  // every texel fully opaque
@@ -212,6 +217,7 @@ struct Renderer::Impl {
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const SpriteAsset*, GpuTexture> textures;
+  std::uint64_t firstUses = 0;
   std::uint64_t drawn = 0;
 
   // Scratch kept between frames so that a steady scene allocates nothing.
@@ -461,6 +467,7 @@ GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
   if (t.owned) glDeleteTextures(1, &t.texture);
   const Image& img = sprite->image();
   t.source = sprite;
+  t.seen = ++firstUses;
   const bool usable = img.width > 0 && img.height > 0 &&
                       img.rgba.size() >= static_cast<std::size_t>(img.width * img.height * 4);
   t.owned = usable;
@@ -490,6 +497,7 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
     glGenBuffers(1, &g.ibo);
   }
   g.source = mesh;
+  g.seen = ++firstUses;
   Vec3 lo(mesh->vertices.front().position), hi = lo;
   for (const Vertex& v : mesh->vertices) {
     lo = glm::min(lo, v.position);
@@ -571,6 +579,7 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
     }
     MeshKey key;
     key.mesh = m.mesh.get();
+    key.meshSeen = meshes[key.mesh].seen;
     if (const MaterialAsset* mat = m.material.get()) {
       key.lit = !mat->unlit;
       key.fog = mat->fog;
@@ -578,6 +587,7 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
       if (mat->texture) {
         TextureFor(mat->texture);
         key.texture = mat->texture.get();
+        key.textureSeen = textures[key.texture].seen;
       }
     }
     const bool blended = key.additive || m.color.a < 0.999f;
