@@ -2,10 +2,13 @@
 // localStorage preferences. The page (web/index.html) loads game.js, which runs main().
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/game_shell.h"
+#include "content/art/art.h"
 #include "content/scene/game_scene.h"
 #include "platform/engine.h"
 #include "platform/sdl/openal_audio.h"
@@ -56,6 +59,27 @@ EMSCRIPTEN_KEEPALIVE void horde_resume() {
 EMSCRIPTEN_KEEPALIVE int horde_debug_pref(const char* key) {
   return game ? game->engine.prefs().GetInt(key) : 0;
 }
+
+// The pictures the first frame does not show but a restart does (the house advertisement and
+// its close button over the reloading scene, the next game's sky), comma-separated: the page has
+// them drawn in the background so that the restart's frame does not draw them.
+EMSCRIPTEN_KEEPALIVE const char* horde_background_pictures() {
+  static std::string out;
+  out = "house_ad,icon_close";
+  for (int i = 0; i < content::kThemeCount; ++i) out += ",theme_bg_" + std::to_string(i);
+  return out.c_str();
+}
+
+// Called in the page's picture worker, where main() never runs: the picture `name` as the
+// store keeps it (PictureBytes), drawn by this same code; its size is horde_drawn_size().
+static std::vector<std::uint8_t> drawn;
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* horde_draw_picture(const char* name) {
+  const engine::Image image = content::DrawNamedSprite(name);
+  drawn = image.width > 0 ? engine::PictureBytes(image) : std::vector<std::uint8_t>{};
+  return drawn.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int horde_drawn_size() { return static_cast<int>(drawn.size()); }
 
 }  // extern "C"
 

@@ -20,7 +20,11 @@
   const pictures = (window.hordePictures = {
     found: new Map(),
     kept: new Map(),
-    used: 0,
+    asked: new Set(), // every picture the game has wanted so far
+    background: new Set(), // names the worker drew, until the game takes them
+    used: 0, // taken from an earlier visit
+    drawn: 0, // drawn on the page's own thread
+    delivered: 0, // drawn in the background worker and taken
     keeping: "caches" in window,
   });
   const picturesRead = (async () => {
@@ -38,6 +42,71 @@
       console.warn("pictures: not read (" + e.message + ")"); // the game draws them
     }
   })();
+
+  // After the first frame, a worker running this same game.js and game.wasm (already in the
+  // browser's cache; main() never runs there) draws the big pictures a restart shows, so that
+  // the restart's one frame finds them made: the same code, so the same bytes. Without a worker,
+  // or when it fails, the game draws them itself as it always could.
+  const PICTURE_WORKER = `"use strict";
+self.onmessage = (e) => {
+  const { base, module, names } = e.data;
+  self.Module = {
+    noInitialRun: true,
+    locateFile: (file) => new URL(file, base).href,
+    ...(module && {
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(module, imports).then((i) => receive(i, module));
+        return {};
+      },
+    }),
+    print() {},
+    printErr: (text) => console.warn("picture worker: " + text),
+    onRuntimeInitialized() {
+      for (const name of names) {
+        const at = Module.ccall("horde_draw_picture", "number", ["string"], [name]);
+        const size = Module.ccall("horde_drawn_size", "number", [], []);
+        const bytes = Module.HEAPU8.slice(at, at + size);
+        postMessage({ name, bytes }, [bytes.buffer]);
+      }
+      postMessage({ done: true });
+    },
+  };
+  importScripts(new URL("game.js", base).href);
+};`;
+  let backgroundAsked = false;
+  function drawInBackground() {
+    const names = window.Module.ccall("horde_background_pictures", "string", [], [])
+      .split(",")
+      .filter((name) => !pictures.asked.has(name) && !pictures.found.has(name));
+    if (names.length === 0 || typeof Worker !== "function") return;
+    let worker;
+    const fail = (why) => {
+      console.warn("pictures: no background drawing (" + why + "); the game draws them");
+      worker?.terminate();
+    };
+    try {
+      worker = new Worker(URL.createObjectURL(new Blob([PICTURE_WORKER], { type: "text/javascript" })));
+    } catch (e) {
+      return fail(e.message);
+    }
+    worker.onerror = (e) => {
+      e.preventDefault();
+      fail(e.message || "the worker stopped");
+    };
+    worker.onmessage = ({ data }) => {
+      if (data.done) {
+        worker.terminate();
+        console.log(`horde: background pictures: ${names.length} drawn`);
+      } else if (data.bytes.length > 0 && !pictures.asked.has(data.name)) {
+        // A picture the game drew meanwhile is not handed over twice.
+        pictures.found.set(data.name, data.bytes);
+        pictures.background.add(data.name);
+      }
+    };
+    const post = (module) => worker.postMessage({ base: location.href, module, names });
+    if (compiled) compiled.then(post, () => post(null));
+    else post(null);
+  }
 
   // After the first frame: what it drew goes to this build's cache, older builds' caches go.
   async function keepPictures() {
@@ -77,6 +146,8 @@
       keepOffline();
       setTimeout(pauseIfSideways); // after this frame, not inside it
       if (pictures.keeping) setTimeout(keepPictures);
+      if (!backgroundAsked) setTimeout(drawInBackground);
+      backgroundAsked = true;
     } else if (status === "stopped") {
       show("Thanks for playing.", { button: true });
     } else if (status === AWAY) {

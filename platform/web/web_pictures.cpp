@@ -9,8 +9,14 @@
 // The JavaScript inside EM_JS is not C++.
 // clang-format off
 // The bytes the page kept for `name` on an earlier visit (0 when none), then handed over once.
+// Each ask is counted: with none to hand over, the game draws the picture on this thread.
 EM_JS(int, horde_picture_size, (const char* name), {
-  var found = globalThis.hordePictures && globalThis.hordePictures.found.get(UTF8ToString(name));
+  var pictures = globalThis.hordePictures;
+  if (!pictures) return 0;
+  var key = UTF8ToString(name);
+  var found = pictures.found.get(key);
+  pictures.asked.add(key);
+  if (!found) pictures.drawn += 1;
   return found ? found.length : 0;
 });
 
@@ -19,7 +25,8 @@ EM_JS(void, horde_picture_take, (const char* name, std::uint8_t* out, int size),
   var key = UTF8ToString(name);
   HEAPU8.set(pictures.found.get(key).subarray(0, size), out);
   pictures.found.delete(key);
-  pictures.used += 1;
+  if (pictures.background.delete(key)) pictures.delivered += 1;
+  else pictures.used += 1;
 });
 
 EM_JS(int, horde_picture_keeping, (), {

@@ -196,23 +196,8 @@ async function restartFrame(browser, url, cpu) {
     // A player past the lessons, whose rounds bring the horde in numbers.
     await p.context.addInitScript(() => localStorage.setItem("horde-run:CurrentRound", "9"));
     await firstFrame(p, url);
-    await h.until(
-      () => h.query.object(page, "LoadingPanel"),
-      (o) => !o.found || o.y + o.height <= 0,
-      "the menu",
-      60000,
-    );
-    const box = await h.canvasBox(page);
-    await h.touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
     // Standing still, the horde wins.
-    await h.until(
-      () => h.query.object(page, "RestartButton"),
-      (o) => o.found && o.active && o.y >= 0 && o.y + o.height <= box.height,
-      "the lost round's restart button",
-      120000,
-    );
-    await page.waitForTimeout(1500); // the panel settles
-    const button = await h.query.object(page, "RestartButton");
+    const button = await h.loseRound(page, cdp);
     await page.evaluate(() => {
       window.benchCallbacks = [];
       window.benchRecord = true;

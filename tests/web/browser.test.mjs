@@ -75,6 +75,27 @@ const waitMenuReady = (page) =>
     "the menu's cover to slide away",
   );
 
+// A player past the lessons: a round that is lost standing still, with the horde in numbers.
+const pastTheLessons = () => localStorage.setItem("horde-run:CurrentRound", "9");
+
+const pictureCounts = (page) =>
+  page.evaluate(() => ({
+    asked: [...hordePictures.asked],
+    drawn: hordePictures.drawn,
+    delivered: hordePictures.delivered,
+  }));
+
+// Starts a round, stands still until it is lost, taps the panel's restart button and waits for
+// the reload; returns how many pictures the page had drawn itself before the tap.
+async function restartLostRound(page, cdp) {
+  const button = await h.loseRound(page, cdp);
+  const before = (await pictureCounts(page)).drawn;
+  await h.touch.tap(cdp, page, button.x + button.width / 2, button.y + button.height / 2);
+  await h.until(() => pictureCounts(page), (p) => p.asked.includes("house_ad"), "the restart's advertisement");
+  await h.frames(page, 60);
+  return before;
+}
+
 // A desktop window with a mouse and keys, no touch screen.
 async function withDesktop(body) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
@@ -622,6 +643,76 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
         assert.equal((size - 12) % 4, 0);
       }
     }));
+
+  test("a restart finds its pictures drawn in the background, byte for byte as the page draws them", () =>
+    withPhone({ initScript: pastTheLessons }, async ({ page, cdp, lines }) => {
+      await page.goto(server.url);
+      await h.waitRunning(page, lines);
+      await h.until(
+        () => lines.find((l) => l.startsWith("horde: background pictures: ")),
+        (l) => l,
+        "the background pictures",
+        60000,
+      );
+      // The worker's bytes against the same pictures drawn here, on the page's thread.
+      const compared = await page.evaluate(() =>
+        ["house_ad", "icon_close", ...[...hordePictures.background].filter((n) => n.startsWith("theme_bg_"))].map(
+          (name) => {
+            const at = Module.ccall("horde_draw_picture", "number", ["string"], [name]);
+            const here = Module.HEAPU8.slice(at, at + Module.ccall("horde_drawn_size", "number", [], []));
+            const there = hordePictures.found.get(name);
+            return { name, size: here.length, same: !!there && there.length === here.length && here.every((b, i) => b === there[i]) };
+          },
+        ),
+      );
+      assert.ok(compared.length >= 3, JSON.stringify(compared)); // a sky besides the two
+      for (const c of compared) assert.ok(c.size > 12 && c.same, JSON.stringify(c));
+
+      const drawnBefore = await restartLostRound(page, cdp);
+      const after = await pictureCounts(page);
+      assert.ok(after.asked.includes("house_ad"), JSON.stringify(after));
+      assert.equal(after.drawn, drawnBefore, `the restart drew on the page: ${JSON.stringify(after)}`);
+      assert.ok(after.delivered >= 2, JSON.stringify(after));
+    }));
+
+  test("without the background worker a restart draws its pictures itself and plays on", async () => {
+    const cases = [
+      {
+        what: "no Worker in this browser",
+        initScript: () => {
+          window.Worker = class {
+            constructor() {
+              throw new Error("workers are switched off");
+            }
+          };
+        },
+      },
+      { what: "the worker cannot fetch the game", failWorkerGame: true },
+    ];
+    for (const c of cases) {
+      await withPhone({ initScript: pastTheLessons }, async ({ context, page, cdp, lines }) => {
+        if (c.initScript) await context.addInitScript(c.initScript);
+        let gameFetches = 0;
+        // The page's own game.js comes first; the worker's is the second fetch.
+        if (c.failWorkerGame)
+          await context.route("**/game.js", (route) => (++gameFetches > 1 ? route.abort() : route.continue()));
+        await page.goto(server.url);
+        await h.waitRunning(page, lines);
+        await h.until(
+          () => lines.find((l) => l.startsWith("pictures: no background drawing (")),
+          (l) => l,
+          `${c.what}: the failure said`,
+        );
+        const drawnBefore = await restartLostRound(page, cdp);
+        const after = await pictureCounts(page);
+        assert.ok(after.asked.includes("house_ad"), `${c.what}: ${JSON.stringify(after)}`);
+        assert.ok(after.drawn > drawnBefore, `${c.what}: ${JSON.stringify(after)}`);
+        assert.equal(after.delivered, 0, c.what);
+        await h.frames(page, 30); // the reloaded game goes on
+        assert.ok(!lines.some((l) => /^(horde: error|pageerror)/.test(l)), `${c.what}: ${lines.join("\n")}`);
+      });
+    }
+  });
 
   test("a game that cannot be fetched says so over the canvas", () =>
     withPhone({}, async ({ page }) => {

@@ -247,3 +247,24 @@ export function saveShot(name, png) {
   fs.writeFileSync(file, png);
   return file;
 }
+
+// From the menu: starts a round, stands still until the horde wins, and waits for the lost
+// round's panel to settle; returns its restart button (RestartButton as query.object tells it).
+export async function loseRound(page, cdp) {
+  await until(
+    () => query.object(page, "LoadingPanel"),
+    (o) => !o.found || o.y + o.height <= 0,
+    "the menu",
+    60000,
+  );
+  const box = await canvasBox(page);
+  await touch.tap(cdp, page, box.width * 0.75, box.height * 0.55);
+  await until(
+    () => query.object(page, "RestartButton"),
+    (o) => o.found && o.active && o.y >= 0 && o.y + o.height <= box.height,
+    "the lost round's restart button",
+    120000,
+  );
+  await page.waitForTimeout(1500); // the panel settles
+  return query.object(page, "RestartButton");
+}
