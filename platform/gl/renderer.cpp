@@ -249,9 +249,10 @@ struct Renderer::Impl {
   void MakeSamplers();
   void MakeQuadBuffers();
   void Destroy();
-  GLuint TextureFor(const Sprite& sprite);
+  GLuint TextureFor(const Sprite& sprite) { return sprite ? Upload(sprite).texture : white; }
+  GpuTexture& Upload(const Sprite& sprite);
   GLuint TextureOf(const SpriteAsset* sprite) const;
-  void EnsureMesh(const MeshRef& mesh);
+  GpuMesh& EnsureMesh(const MeshRef& mesh);
   void Purge();
 
   void Collect(GameObject& obj, const Mat4& parent);
@@ -459,10 +460,9 @@ void Renderer::Impl::Destroy() {
   for (const UiProgram& p : uiPrograms) glDeleteProgram(p.id);
 }
 
-GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
-  if (!sprite) return white;
+GpuTexture& Renderer::Impl::Upload(const Sprite& sprite) {
   GpuTexture& t = textures[sprite.get()];
-  if (t.texture && !t.source.expired()) return t.texture;
+  if (t.texture && !t.source.expired()) return t;
   // New, or another picture now lives where a dead one did.
   if (t.owned) glDeleteTextures(1, &t.texture);
   const Image& img = sprite->image();
@@ -479,7 +479,7 @@ GLuint Renderer::Impl::TextureFor(const Sprite& sprite) {
       t.opaque = false;
       break;
     }
-  return t.texture;
+  return t;
 }
 
 GLuint Renderer::Impl::TextureOf(const SpriteAsset* sprite) const {
@@ -488,9 +488,9 @@ GLuint Renderer::Impl::TextureOf(const SpriteAsset* sprite) const {
   return it == textures.end() ? white : it->second.texture;
 }
 
-void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
+GpuMesh& Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
   GpuMesh& g = meshes[mesh.get()];
-  if (g.vao && !g.source.expired()) return;
+  if (g.vao && !g.source.expired()) return g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -529,6 +529,7 @@ void Renderer::Impl::EnsureMesh(const MeshRef& mesh) {
   g.indexed = !mesh->indices.empty();
   g.count = static_cast<GLsizei>(g.indexed ? mesh->indices.size() : mesh->vertices.size());
   glBindVertexArray(0);
+  return g;
 }
 
 void Renderer::Impl::Purge() {
@@ -564,10 +565,9 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
     if (!m.mesh || m.mesh->vertices.empty()) return;
     const Mat4& world = worldOf();
     if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) return;  // scaled to nothing
-    EnsureMesh(m.mesh);
+    const GpuMesh& g = EnsureMesh(m.mesh);
     if (!m.viewSpace) {
       // Meshes out of the camera's view cost vertex work for nothing.
-      const GpuMesh& g = meshes[m.mesh.get()];
       const float scale = std::max(
           {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
       const Vec3 centre(view * (world * Vec4(g.centre, 1)));
@@ -579,15 +579,14 @@ void Renderer::Impl::Collect(GameObject& obj, const Mat4& parent) {
     }
     MeshKey key;
     key.mesh = m.mesh.get();
-    key.meshSeen = meshes[key.mesh].seen;
+    key.meshSeen = g.seen;
     if (const MaterialAsset* mat = m.material.get()) {
       key.lit = !mat->unlit;
       key.fog = mat->fog;
       key.additive = mat->additive;
       if (mat->texture) {
-        TextureFor(mat->texture);
         key.texture = mat->texture.get();
-        key.textureSeen = textures[key.texture].seen;
+        key.textureSeen = Upload(mat->texture).seen;
       }
     }
     const bool blended = key.additive || m.color.a < 0.999f;
@@ -693,6 +692,7 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
   glBindSampler(0, repeatSampler);
 
   MeshProgram* program = nullptr;
+  GLuint boundVao = 0;
   auto use = [&](MeshProgram& m) {
     program = &m;
     glUseProgram(m.id);
@@ -719,7 +719,8 @@ void Renderer::Impl::DrawMeshes(int firstPass, int lastPass, const Mat4& project
     const GpuMesh& g = meshes[key.mesh];
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, instanceBuffer, d->offset,
                       gl::kInstancesPerDraw * sizeof(Instance));
-    glBindVertexArray(g.vao);
+    // Runs of one mesh with other textures or switches share its vertex array.
+    if (g.vao != boundVao) glBindVertexArray(boundVao = g.vao);
     state.Uniform(program->lit, key.lit ? 1.0f : 0.0f, program->lastLit);
     state.Uniform(program->additive, key.additive ? 1.0f : 0.0f, program->lastAdditive);
     state.Uniform(program->fog, FogOn(key.fog), program->lastFog);
