@@ -30,21 +30,6 @@ function assertPicture(m, what) {
   assert.ok(m.spread >= 0.02, `${what} is flat: ${JSON.stringify(m)}`);
 }
 
-// The share of a PNG's pixels that are magenta (a kept picture planted by a test).
-const magentaShare = (png) =>
-  analysis.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + b64;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, img.width, img.height).data;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) if (d[i] > 180 && d[i + 1] < 90 && d[i + 2] > 180) ++n;
-    return n / (d.length / 4);
-  }, png.toString("base64"));
-
 const centre = (box, r) => ({ x: box.left + r.x + r.width / 2, y: box.top + r.y + r.height / 2 });
 
 const audioStates = (page) =>
@@ -622,7 +607,7 @@ describe("the game in a phone's browser", { timeout: 240000 }, () => {
       await waitMenuReady(page);
       const sky = await page.screenshot({ clip: { x: 0, y: 0, width: h.phone.width, height: 60 } });
       h.saveShot("web-kept-sky.png", sky);
-      const magenta = await magentaShare(sky);
+      const magenta = (await h.measure(analysis, sky)).magenta;
       assert.ok(magenta > 0.5, `the sky is not the kept one: ${magenta} of it magenta`);
       const names = await h.until(
         cacheNames,

@@ -185,8 +185,9 @@ export const canvasBox = (page) =>
   });
 
 // Decodes PNGs in a plain page of the same browser and measures them: size, colours (at five
-// bits a channel), the spread of grey levels (0..1), the mean colour ([r, g, b], 0..255), and
-// the share of pixels that differ from `other` by more than a small amount.
+// bits a channel), the spread of grey levels (0..1), the mean colour ([r, g, b], 0..255), the
+// share of magenta pixels (what a test plants as a kept picture), and the share of pixels that
+// differ from `other` by more than a small amount.
 export async function measure(analysis, png, other = null) {
   return analysis.evaluate(
     async ([a, b]) => {
@@ -204,6 +205,7 @@ export async function measure(analysis, png, other = null) {
       let sum = 0;
       let sq = 0;
       const rgb = [0, 0, 0];
+      let magenta = 0;
       const n = p.width * p.height;
       for (let i = 0; i < p.data.length; i += 4) {
         const [r, g, bl] = [p.data[i], p.data[i + 1], p.data[i + 2]];
@@ -211,6 +213,7 @@ export async function measure(analysis, png, other = null) {
         rgb[0] += r;
         rgb[1] += g;
         rgb[2] += bl;
+        if (r > 180 && g < 90 && bl > 180) ++magenta;
         const grey = (0.299 * r + 0.587 * g + 0.114 * bl) / 255;
         sum += grey;
         sq += grey * grey;
@@ -222,6 +225,7 @@ export async function measure(analysis, png, other = null) {
         colours: colours.size,
         spread: Math.sqrt(Math.max(0, sq / n - mean * mean)),
         mean: rgb.map((c) => c / n),
+        magenta: magenta / n,
       };
       if (b) {
         const q = await pixels(b);
